@@ -1,0 +1,1 @@
+message(STATUS "plugin targets come next")
