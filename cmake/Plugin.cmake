@@ -1,1 +1,100 @@
-message(STATUS "plugin targets come next")
+# The plug-in (LV2, VST3, Standalone), the command-line tool and the tests
+# that need the framework.
+
+find_package(JUCE CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+# Debian's JUCE build expects these codec libraries from the system.
+pkg_check_modules(BRUX_SYSTEM_CODECS REQUIRED IMPORTED_TARGET
+  flac vorbis vorbisfile vorbisenc ogg libpng libjpeg zlib)
+
+set(BRUX_COMPANY_WEBSITE "https://korbelmark.se")
+set(BRUX_LV2_URI "${BRUX_COMPANY_WEBSITE}/plugins/brux")
+
+juce_add_plugin(BRUX
+  PRODUCT_NAME "BRUX"
+  COMPANY_NAME "Korbelmark"
+  COMPANY_WEBSITE "${BRUX_COMPANY_WEBSITE}"
+  VERSION 1.1.0
+  IS_SYNTH TRUE
+  NEEDS_MIDI_INPUT TRUE
+  NEEDS_MIDI_OUTPUT TRUE
+  IS_MIDI_EFFECT FALSE
+  EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+  COPY_PLUGIN_AFTER_BUILD FALSE
+  PLUGIN_MANUFACTURER_CODE Kbmk
+  PLUGIN_CODE Brux
+  LV2URI "${BRUX_LV2_URI}"
+  VST3_CATEGORIES Instrument Generator
+  FORMATS LV2 VST3 Standalone)
+
+file(GLOB BRUX_PLUGIN_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/core/*.cpp
+  ${CMAKE_SOURCE_DIR}/hosting/*.cpp
+  ${CMAKE_SOURCE_DIR}/ui/*.cpp
+  ${CMAKE_SOURCE_DIR}/lang/*.cpp)
+target_sources(BRUX PRIVATE ${BRUX_PLUGIN_SOURCES})
+target_include_directories(BRUX PRIVATE ${CMAKE_SOURCE_DIR})
+
+target_compile_definitions(BRUX
+  PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_USE_FLAC=1
+    JUCE_USE_OGGVORBIS=1
+    # The LV2URI argument is ignored by this JUCE build; the wrapper reads this.
+    JucePlugin_LV2URI="${BRUX_LV2_URI}")
+
+target_link_libraries(BRUX
+  PRIVATE
+    brux_dsp
+    juce::juce_audio_utils
+    juce::juce_audio_formats
+    PkgConfig::BRUX_SYSTEM_CODECS
+  PUBLIC
+    juce::juce_recommended_config_flags
+    juce::juce_recommended_warning_flags)
+
+# Executables that use the processor directly link the plug-in's shared code
+# and see the same module headers and definitions as the plug-in itself.
+function(brux_link_shared_code target)
+  target_link_libraries(${target} PRIVATE BRUX brux_dsp PkgConfig::BRUX_SYSTEM_CODECS)
+  target_include_directories(${target} PRIVATE
+    ${CMAKE_SOURCE_DIR} $<TARGET_PROPERTY:BRUX,INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:BRUX,COMPILE_DEFINITIONS>)
+  target_compile_features(${target} PRIVATE cxx_std_20)
+endfunction()
+
+# ---------------------------------------------------------------------------
+# Command-line tool
+file(GLOB BRUX_CLI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/brux/*.cpp)
+add_executable(brux ${BRUX_CLI_SOURCES})
+brux_link_shared_code(brux)
+
+# ---------------------------------------------------------------------------
+# Tests of the processor itself (no plug-in wrapper in between)
+file(GLOB BRUX_PLUGIN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/plugin/*.cpp)
+add_executable(brux_plugin_tests ${BRUX_PLUGIN_TEST_SOURCES})
+brux_link_shared_code(brux_plugin_tests)
+target_link_libraries(brux_plugin_tests PRIVATE GTest::gtest)
+gtest_discover_tests(brux_plugin_tests DISCOVERY_MODE PRE_TEST)
+
+# ---------------------------------------------------------------------------
+# Benchmarks through the processor
+file(GLOB BRUX_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/proc_*.cpp)
+if(benchmark_FOUND AND BRUX_BENCH_SOURCES)
+  add_executable(brux_bench ${BRUX_BENCH_SOURCES})
+  brux_link_shared_code(brux_bench)
+  target_link_libraries(brux_bench PRIVATE benchmark::benchmark)
+endif()
+
+include(${CMAKE_SOURCE_DIR}/cmake/HostTests.cmake)
+
+# Runs after the manifest helper (commands run in the order they were added).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(TARGET BRUX_LV2 POST_BUILD
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/fix_lv2_turtle.py
+          "$<TARGET_FILE_DIR:BRUX_LV2>/dsp.ttl"
+  VERBATIM)

@@ -11,7 +11,7 @@ PACKAGES=(
   libxrandr-dev libxrender-dev libglu1-mesa-dev mesa-common-dev libcurl4-openssl-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  lv2-dev lilv-utils liblilv-dev jalv jackd2 jack-capture sox xvfb xauth
+  lv2-dev sordi lilv-utils liblilv-dev jalv jackd2 jack-capture sox xvfb xauth
   midicsv python3-mido
 )
 

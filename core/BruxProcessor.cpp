@@ -1,0 +1,300 @@
+#include "core/BruxProcessor.h"
+#include "core/ParameterIds.h"
+
+#include <cmath>
+
+namespace
+{
+// Reads a parameter's current value without locking.
+inline float value (const std::atomic<float>* p) noexcept
+{
+    return p != nullptr ? p->load (std::memory_order_relaxed) : 0.0f;
+}
+} // namespace
+
+BruxProcessor::BruxProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "BRUX", createLayout())
+{
+    fetchRawParams();
+    startTimer (100);
+}
+
+BruxProcessor::~BruxProcessor()
+{
+    stopTimer();
+}
+
+void BruxProcessor::fetchRawParams()
+{
+    namespace p = brux::param;
+    const auto get = [this] (const juce::String& id) {
+        auto* ptr = parameters.getRawParameterValue (id);
+        jassert (ptr != nullptr);
+        return ptr;
+    };
+    raw.seed = get (p::seed);
+    raw.stil = get (p::stil);
+    raw.kaos = get (p::kaos);
+    raw.fras = get (p::fras);
+    raw.langd = get (p::langd);
+    raw.energiAuto = get (p::energiAuto);
+    raw.energi = get (p::energi);
+    raw.svang = get (p::svang);
+    raw.pump = get (p::pump);
+    raw.rot = get (p::rot);
+    raw.volym = get (p::volym);
+    raw.tempo = get (p::tempo);
+    raw.spela = get (p::spela);
+    raw.midiUt = get (p::midiUt);
+    raw.kanaler = get (p::kanaler);
+    raw.evighet = get (p::evighet);
+    raw.stilVandring = get (p::stilVandring);
+    raw.tonVandring = get (p::tonVandring);
+    raw.kit = get (p::kit);
+    raw.kross = get (p::kross);
+    raw.skev = get (p::skev);
+    raw.ekoTid = get (p::ekoTid);
+    raw.ekoFb = get (p::ekoFb);
+    raw.ekoTon = get (p::ekoTon);
+    raw.ekoNiv = get (p::ekoNiv);
+    for (int n = 0; n < brux::kNumBanor; ++n)
+        for (int f = 0; f < 8; ++f)
+            raw.lane[n][f] = get (p::laneParamId (n + 1, f));
+    for (int t = 0; t < brux::kNumTracks; ++t)
+    {
+        raw.eko[t] = get (p::trackParamId ("eko", t));
+        raw.lvl[t] = get (p::trackParamId ("lvl", t));
+        raw.las[t] = get (p::trackParamId ("las", t));
+    }
+}
+
+bool BruxProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    if (layout.outputBuses.isEmpty())
+        return false;
+    return layout.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+void BruxProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
+{
+    const double rate = (newSampleRate > 0.0 && std::isfinite (newSampleRate)) ? newSampleRate : 44100.0;
+    sampleRate = rate;
+
+    loadMeasurer.reset (rate, juce::jmax (1, samplesPerBlock));
+    heldNoteCount = 0;
+    lastBpm = -1.0;
+    wasPlaying = false;
+    transport.reset();
+}
+
+//==============================================================================
+// The block driver
+
+void BruxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // Flush denormals for the whole callback; restored on every exit.
+    juce::ScopedNoDenormals noDenormals;
+
+    const int n = buffer.getNumSamples();
+    juce::AudioProcessLoadMeasurer::ScopedTimer timer (loadMeasurer, juce::jmax (0, n));
+
+    if (! buffer.hasBeenCleared())
+        buffer.clear();
+
+    if (n <= 0)
+        return;
+
+    handleMidiInput (midi);
+    readSettings();
+
+    const brux::TransportState t = readTransport (n);
+    const double bpm = t.bpm;
+    bpmNow = bpm;
+
+    if (! t.playing && wasPlaying)
+        releaseHeldNotes (midi);
+    wasPlaying = t.playing;
+
+    if (std::abs (bpm - lastBpm) > 0.001)
+        propagateTempo (bpm);
+
+    for (int remaining = n; remaining > 0; remaining -= kSubBlock)
+    {
+        const int m = juce::jmin (remaining, kSubBlock);
+        const int offset = n - remaining;
+        const double startPpq = t.ppq + bpm * (static_cast<double> (offset) / sampleRate) / 60.0;
+
+        renderSubBlock (offset, m, startPpq, bpm, t.playing);
+
+        buffer.copyFrom (0, offset, rackLeft.data(), m);
+        if (buffer.getNumChannels() > 1)
+            buffer.copyFrom (1, offset, rackRight.data(), m);
+    }
+
+    if (wrapperType != wrapperType_Standalone)
+        transport.endBlock (t, n, sampleRate);
+
+    heldNoteCount = 0;
+    publishSnapshot (t.ppq + static_cast<double> (n) / sampleRate * bpm / 60.0, t.playing);
+}
+
+void BruxProcessor::handleMidiInput (juce::MidiBuffer& midi) noexcept
+{
+    for (const auto metadata : midi)
+    {
+        const auto* data = metadata.data;
+        if (metadata.numBytes >= 3 && (data[0] & 0xF0) == 0x90 && data[2] != 0)
+            playedRoot = (data[1] & 0x7F) % 12 + 36;
+    }
+    midi.clear();
+}
+
+brux::TransportState BruxProcessor::readTransport (int numSamples) noexcept
+{
+    const double tempoParam = value (raw.tempo);
+
+    if (wrapperType == wrapperType_Standalone)
+    {
+        brux::TransportState s;
+        s.bpm = brux::TransportFollower::clampBpm (tempoParam);
+        s.playing = value (raw.spela) > 0.5f;
+        if (s.playing)
+        {
+            // Switching SPELA on always starts from the beginning.
+            s.ppq = wasPlaying ? standalonePpq : 0.0;
+            standalonePpq = s.ppq + numSamples / sampleRate * s.bpm / 60.0;
+        }
+        else
+        {
+            s.ppq = standalonePpq;
+        }
+        return s;
+    }
+
+    std::optional<brux::HostPosition> host;
+    if (auto* playHead = getPlayHead())
+    {
+        if (const auto pos = playHead->getPosition())
+        {
+            brux::HostPosition h;
+            if (const auto b = pos->getBpm())
+                h.bpm = *b;
+            if (const auto q = pos->getPpqPosition())
+                h.ppq = *q;
+            if (const auto s = pos->getTimeInSamples())
+                h.timeInSamples = *s;
+            h.isPlaying = pos->getIsPlaying();
+            host = h;
+        }
+    }
+    return transport.beginBlock (host, tempoParam, sampleRate);
+}
+
+void BruxProcessor::releaseHeldNotes (juce::MidiBuffer& midi) noexcept
+{
+    for (int i = 0; i < heldNoteCount; ++i)
+    {
+        const auto& h = heldNotes[(size_t) i];
+        const auto status = static_cast<juce::uint8> (0x80 | juce::jlimit (0, 15, h.channel - 1));
+        const juce::uint8 bytes[3] { status, static_cast<juce::uint8> (h.note & 0x7F), 0 };
+        midi.addEvent (bytes, 3, 0);
+    }
+    heldNoteCount = 0;
+}
+
+void BruxProcessor::propagateTempo (double bpm) noexcept
+{
+    tempoDerived = brux::deriveTempo (bpm, sampleRate);
+    ++tempoPropagations;
+    lastBpm = bpm;
+}
+
+void BruxProcessor::renderSubBlock (int, int numSamples, double, double, bool) noexcept
+{
+    eventCount = 0;
+    std::fill_n (rackLeft.begin(), numSamples, 0.0f);
+    std::fill_n (rackRight.begin(), numSamples, 0.0f);
+}
+
+void BruxProcessor::publishSnapshot (double endPpq, bool playing) noexcept
+{
+    auto& s = uiSnapshot;
+    for (int t = 0; t < brux::kNumTracks; ++t)
+    {
+        const auto& lane = shownState.lanes[t];
+        uint32_t mask = 0;
+        for (int i = 0; i < juce::jmin (lane.length, brux::kMaxSteps); ++i)
+            if (lane.steps[i].on != 0)
+                mask |= 1u << i;
+        s.laneMask[t] = mask;
+        s.laneLength[t] = lane.length;
+        s.laneActive[t] = shownState.active[t] ? 1 : 0;
+    }
+    s.position16 = static_cast<int64_t> (std::floor (4.0 * endPpq));
+    s.bar = shownState.bar;
+    s.phase = shownState.phase;
+    s.energy = shownState.energy;
+    s.playing = playing;
+    s.displayRoot = rootNote + shownState.keyOffset;
+    s.style = shownState.style;
+    s.pendingStyle = shownState.pendingStyle;
+    s.songId = static_cast<int32_t> (settings.seed) * 64 + settings.style + 1;
+    s.arcStartBar = shownState.arcStartBar;
+    s.arcIndex = shownState.arcIndex;
+    s.arcBars = juce::jmax (1, shownState.arcBars);
+    s.density = shownState.density;
+    s.densityBudget = shownState.densityBudget;
+    s.load = juce::jlimit (0.0f, 1.0f, static_cast<float> (loadMeasurer.getLoadAsProportion()));
+}
+
+//==============================================================================
+// Message thread
+
+void BruxProcessor::timerCallback()
+{
+    // Keeps the track sounds in step with the kit the style asks for once
+    // sound assignment exists; nothing to follow yet.
+}
+
+void BruxProcessor::setParam (const char* id, float newValue)
+{
+    if (id == nullptr)
+        return;
+    auto* param = parameters.getParameter (id);
+    auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
+    if (ranged == nullptr)
+        return;
+    const float normalised = ranged->convertTo0to1 (newValue);
+    ranged->beginChangeGesture();
+    ranged->setValue (normalised);
+    ranged->sendValueChangedMessageToListeners (normalised);
+    ranged->endChangeGesture();
+}
+
+void BruxProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = parameters.copyState();
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void BruxProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+juce::AudioProcessorEditor* BruxProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new BruxProcessor();
+}

@@ -1,0 +1,160 @@
+#pragma once
+// The plug-in's audio processor: owns every piece of the instrument's state
+// and runs the block driver that turns each host callback into sub-blocks of
+// at most 512 samples.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "conductor/CoreTypes.h"
+#include "conductor/LaneSettings.h"
+#include "core/TempoDerived.h"
+#include "core/TransportFollower.h"
+#include "core/UiSnapshot.h"
+#include "sound/RackSettings.h"
+
+#include <array>
+#include <atomic>
+
+class BruxProcessor : public juce::AudioProcessor, private juce::Timer
+{
+public:
+    static constexpr int kSubBlock = 512;
+    static constexpr int kMaxHeldNotes = 256;
+
+    BruxProcessor();
+    ~BruxProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    // juce::AudioProcessor
+    const juce::String getName() const override { return "BRUX"; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool isMidiEffect() const override { return false; }
+    bool hasEditor() const override { return true; }
+    double getTailLengthSeconds() const override { return std::numeric_limits<double>::infinity(); }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    juce::AudioProcessorEditor* createEditor() override;
+
+    // Settings read-out
+    brux::ConductorSettings buildSettings() const;
+    void readSettings();
+
+    // Message-thread entry point: sets a parameter in its own units as a
+    // user gesture, so the host records it. Unknown ids do nothing.
+    void setParam (const char* id, float value);
+
+    juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
+
+    // Read by the interface and by tests.
+    const brux::UiSnapshot& getUiSnapshot() const noexcept { return uiSnapshot; }
+    double getBpmNow() const noexcept { return bpmNow; }
+    double getSampleRateNow() const noexcept { return sampleRate; }
+    int getRootNote() const noexcept { return rootNote; }
+    float getSwingAmount() const noexcept { return swingAmount; }
+    const brux::RackSettings& getRackSettings() const noexcept { return rackSettings; }
+    const brux::LaneSettings& getLaneSettings (int lane) const noexcept { return laneSettings[(size_t) lane]; }
+    const brux::TempoDerived& getTempoDerived() const noexcept { return tempoDerived; }
+    int getTempoPropagations() const noexcept { return tempoPropagations; }
+    float takeTrackHit (int track) noexcept { return trackHit[(size_t) track].exchange (0.0f); }
+
+private:
+    struct HeldNote
+    {
+        int32_t reserved = 0;
+        int32_t channel = 1; // 1..16
+        int32_t note = 0;
+    };
+
+    struct RawParams
+    {
+        std::atomic<float>* seed = nullptr;
+        std::atomic<float>* stil = nullptr;
+        std::atomic<float>* kaos = nullptr;
+        std::atomic<float>* fras = nullptr;
+        std::atomic<float>* langd = nullptr;
+        std::atomic<float>* energiAuto = nullptr;
+        std::atomic<float>* energi = nullptr;
+        std::atomic<float>* svang = nullptr;
+        std::atomic<float>* pump = nullptr;
+        std::atomic<float>* rot = nullptr;
+        std::atomic<float>* volym = nullptr;
+        std::atomic<float>* tempo = nullptr;
+        std::atomic<float>* spela = nullptr;
+        std::atomic<float>* midiUt = nullptr;
+        std::atomic<float>* kanaler = nullptr;
+        std::atomic<float>* evighet = nullptr;
+        std::atomic<float>* stilVandring = nullptr;
+        std::atomic<float>* tonVandring = nullptr;
+        std::atomic<float>* kit = nullptr;
+        std::atomic<float>* kross = nullptr;
+        std::atomic<float>* skev = nullptr;
+        std::atomic<float>* ekoTid = nullptr;
+        std::atomic<float>* ekoFb = nullptr;
+        std::atomic<float>* ekoTon = nullptr;
+        std::atomic<float>* ekoNiv = nullptr;
+        std::atomic<float>* lane[brux::kNumBanor][8] {};
+        std::atomic<float>* eko[brux::kNumTracks] {};
+        std::atomic<float>* lvl[brux::kNumTracks] {};
+        std::atomic<float>* las[brux::kNumTracks] {};
+    };
+
+    void timerCallback() override;
+    void fetchRawParams();
+    void handleMidiInput (juce::MidiBuffer& midi) noexcept;
+    brux::TransportState readTransport (int numSamples) noexcept;
+    void releaseHeldNotes (juce::MidiBuffer& midi) noexcept;
+    void propagateTempo (double bpm) noexcept;
+    void renderSubBlock (int offsetInBlock, int numSamples, double startPpq, double bpm, bool playing) noexcept;
+    void publishSnapshot (double endPpq, bool playing) noexcept;
+
+    juce::AudioProcessorValueTreeState parameters;
+    RawParams raw;
+
+    // Settings of the current block
+    brux::ConductorSettings settings;
+    brux::ConductorSettings lastSettings;
+    bool lastSettingsValid = false;
+    int rootNote = 43;
+    float swingAmount = 0.15f;
+    int playedRoot = -1;
+    int lastKeyChoice = 7;
+    brux::RackSettings rackSettings;
+    std::array<brux::LaneSettings, brux::kNumBanor> laneSettings {};
+
+    // Transport and tempo
+    brux::TransportFollower transport;
+    double sampleRate = 44100.0;
+    double bpmNow = 126.0;
+    double lastBpm = -1.0;
+    bool wasPlaying = false;
+    double standalonePpq = 0.0;
+    brux::TempoDerived tempoDerived;
+    int tempoPropagations = 0;
+
+    // Per sub-block data
+    brux::BarState shownState;
+    std::array<brux::Event, brux::kMaxEvents> events {};
+    int eventCount = 0;
+    std::array<float, kSubBlock> rackLeft {}, rackRight {};
+
+    std::array<HeldNote, kMaxHeldNotes> heldNotes {};
+    int heldNoteCount = 0;
+
+    juce::AudioProcessLoadMeasurer loadMeasurer;
+    std::array<std::atomic<float>, brux::kNumTracks> trackHit {};
+    brux::UiSnapshot uiSnapshot;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BruxProcessor)
+};

@@ -1,0 +1,53 @@
+#pragma once
+// Parameter identifiers: the keys under which hosts automate, the state
+// stores and every stage reads a parameter. They never change.
+
+#include <string>
+
+namespace brux::param
+{
+
+constexpr int kNumParameters = 107;
+
+inline constexpr const char* seed = "seed";
+inline constexpr const char* stil = "stil";
+inline constexpr const char* kaos = "kaos";
+inline constexpr const char* fras = "fras";
+inline constexpr const char* langd = "langd";
+inline constexpr const char* energiAuto = "energiAuto";
+inline constexpr const char* energi = "energi";
+inline constexpr const char* svang = "svang";
+inline constexpr const char* pump = "pump";
+inline constexpr const char* rot = "rot";
+inline constexpr const char* volym = "volym";
+inline constexpr const char* tempo = "tempo";
+inline constexpr const char* spela = "spela";
+inline constexpr const char* midiUt = "midiUt";
+inline constexpr const char* kanaler = "kanaler";
+inline constexpr const char* evighet = "evighet";
+inline constexpr const char* stilVandring = "stilVandring";
+inline constexpr const char* tonVandring = "tonVandring";
+inline constexpr const char* kit = "kit";
+inline constexpr const char* kross = "kross";
+inline constexpr const char* skev = "skev";
+inline constexpr const char* ekoTid = "ekoTid";
+inline constexpr const char* ekoFb = "ekoFb";
+inline constexpr const char* ekoTon = "ekoTon";
+inline constexpr const char* ekoNiv = "ekoNiv";
+
+// Lane parameter suffixes, in creation order within a lane.
+inline constexpr const char* laneSuffixes[8] { "mal", "spar", "steg", "slag", "rot", "takt", "djup", "decay" };
+enum LaneField { mal = 0, spar, steg, slag, rotera, takt, djup, decay };
+
+// Modulation lanes count from 1 ("b1mal"), tracks count from 0 ("eko0").
+inline std::string laneParamId (int lane1to8, int field)
+{
+    return "b" + std::to_string (lane1to8) + laneSuffixes[field];
+}
+
+inline std::string trackParamId (const char* prefix, int track0to5)
+{
+    return prefix + std::to_string (track0to5);
+}
+
+} // namespace brux::param

@@ -1,0 +1,56 @@
+// brux: the instrument from a terminal.
+
+#include "CliArgs.h"
+#include "Commands.h"
+
+#include <iostream>
+
+namespace
+{
+const char* kHelp = R"(brux - generative techno instrument, command-line tool
+
+Usage:
+  brux render --bars N [--bpm T] [--rate R] [--block B] [--param ID=VALUE]... --out FILE.wav
+      Plays the instrument from bar 0 with a simulated host transport rolling at
+      T BPM (default 126) and sample rate R (default 48000), in host blocks of B
+      samples (default 512), and writes N bars as a 24-bit stereo WAV file.
+      --param sets a parameter in its own units before playing: a number for
+      number parameters, the choice index for choice lists, 0 or 1 for switches
+      (e.g. --param seed=42 --param stil=3 --param kaos=0.8). Repeatable.
+      Prints one summary line: bars, seconds of audio, peak dBFS and the render
+      speed as a multiple of real time.
+
+  brux --help
+      Shows this text.
+
+Errors (unknown options or parameter ids, values out of range, an output
+path that cannot be written) are reported on stderr with exit status 2; no
+partial output file is left behind.
+)";
+} // namespace
+
+int main (int argc, char** argv)
+{
+    std::vector<std::string> args (argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help")
+    {
+        std::cout << kHelp;
+        return args.empty() ? 2 : 0;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    const std::string command = args[0];
+    const std::vector<std::string> rest (args.begin() + 1, args.end());
+    try
+    {
+        if (command == "render")
+            return brux::cli::runRender (rest);
+        std::cerr << "brux: unknown command \"" << command << "\" (see brux --help)\n";
+        return 2;
+    }
+    catch (const brux::cli::CliError& e)
+    {
+        std::cerr << "brux: " << e.message << "\n";
+        return 2;
+    }
+}
