@@ -372,6 +372,7 @@ TEST (ConductorPhrase, PhraseWorkFollowsItsDrawsInOrder)
     style.weights[Hat] = 1.0f;
     style.ops[0] = 0.0f;
     style.ops[1] = 1.0f;
+    style.ops[2] = 1.0f; // nudges depend on the chaos passed in
     style.ops[5] = 1.0f;
     style.cut = 1.0f;
 
@@ -508,6 +509,19 @@ TEST (ConductorThinning, BusiestLoopTracksLoseTheirSoftestAddedHitsFirst)
         style.pat[Click] = "................";
     }
 
+    // Equally busy tracks: the lower one loses first. HAT and CLICK at 10 hits
+    // each need eleven removals to reach 9.
+    style.pat[Hat] = style.pat[Click] = "xxxxxxxxxx......";
+    style.pat[Perc] = style.pat[Kick] = "................";
+    {
+        Conductor c = started (s);
+        while (c.state.bar < 8)
+            c.advance();
+        EXPECT_EQ (hitsOf (c.state.lanes[Hat]), 4);
+        EXPECT_EQ (hitsOf (c.state.lanes[Click]), 5);
+    }
+    style.pat[Click] = "................";
+
     // Thinning stops at a track with fewer than two hits; a track of two
     // may drop to one.
     style.pat[Bas] = "xxxxxxxxxxxxxxxx"; // keeps the set above budget
@@ -640,8 +654,11 @@ TEST (ConductorPins, PinnedBarsTakeOverAllLanes)
     s.pinCount = 3;
     s.locks[Hat] = true; // a pin overrides a lock
     Conductor c = started (s);
-    while (c.state.bar < 20)
+    while (c.state.bar < 19)
         c.advance();
+    for (int t = 0; t < kNumTracks; ++t)
+        EXPECT_TRUE (sameLane (c.baseLane (t), laneOf (kStyles[4].pat[t]))) << "the early pin stays unplayed";
+    c.advance();
     EXPECT_EQ (c.nextPinIndex(), 2);
     for (int t = 0; t < kNumTracks; ++t)
     {
@@ -749,4 +766,42 @@ TEST (ConductorMacros, MacrosAndDriftsStayInRange)
     }
     EXPECT_LT (lowest, 0.3f);
     EXPECT_GT (highest, 0.7f);
+}
+
+TEST (ConductorMacros, TheWalkPullsMacroZeroToEnergyAndTheRestToTheirTargets)
+{
+    ConductorSettings s;
+    s.seed = 64;
+    s.chaos = 0.2f;
+    s.phrase = 4;
+    s.arcLength = 64;
+    s.locks[Click] = true;
+    Conductor c = started (s);
+    for (int bar = 0; bar < 400; ++bar)
+    {
+        const Conductor before = c;
+        c.advance();
+        const int64_t b = c.state.bar;
+        Rng rng (hashOf (s.seed, static_cast<uint64_t> (b), 58));
+        const float rate = (s.chaos + 0.4f) * 0.025f;
+        const float angle = 6.28318530718f * static_cast<float> (b);
+        for (int t = 0; t < kNumTracks; ++t)
+            for (int m = 0; m < kNumMacros; ++m)
+            {
+                if (t == Click)
+                {
+                    ASSERT_EQ (c.macroValue (t, m), before.macroValue (t, m));
+                    ASSERT_EQ (c.state.macros[t][m], before.macroValue (t, m));
+                    continue;
+                }
+                float x = before.macroValue (t, m) + (2.0f * rng.uniform() - 1.0f) * rate;
+                x += m == 0 ? 0.08f * (c.state.energy - x) : 0.03f * (c.macroGoal (t, m) - x);
+                x = std::clamp (x, 0.0f, 1.0f);
+                ASSERT_NEAR (c.macroValue (t, m), x, 1e-6f) << "bar " << b << " track " << t << " macro " << m;
+                float shown = std::clamp (x + 0.07f * std::sin (angle / static_cast<float> (Conductor::primes[t][m])), 0.0f, 1.0f);
+                if (t == Stab && m == 1 && c.state.phase == static_cast<int> (Phase::Drop))
+                    shown = std::max (shown, 0.8f);
+                ASSERT_NEAR (c.state.macros[t][m], shown, 1e-5f);
+            }
+    }
 }

@@ -60,7 +60,7 @@ Style quietStyle()
 }
 
 // A conductor composing in a hand-made style (offered as the learned style).
-struct MutationFixture : ::testing::Test
+struct MutationOps : ::testing::Test
 {
     Style style = quietStyle();
     Conductor c;
@@ -141,7 +141,7 @@ TEST (MutationLocks, OnlyKickUnlockedChangesNothingAndDrawsNothing)
     }
 }
 
-TEST_F (MutationFixture, TrackChoiceFollowsWeightsAndSkipsLockedTracks)
+TEST_F (MutationOps, TrackChoiceFollowsWeightsAndSkipsLockedTracks)
 {
     style.weights[Hat] = 1.0f;
     style.weights[Click] = 1.0f;
@@ -167,7 +167,7 @@ TEST_F (MutationFixture, TrackChoiceFollowsWeightsAndSkipsLockedTracks)
     EXPECT_GT (clickChanges, 100);
 }
 
-TEST_F (MutationFixture, BigChangeOnlyWhenAllowedOutsideStab)
+TEST_F (MutationOps, BigChangeOnlyWhenAllowedOutsideStab)
 {
     // Only operation 5 carries weight: without big, HAT..BAS change only by
     // pull-back, and a lane equal to its base has nothing to pull back.
@@ -203,7 +203,7 @@ TEST_F (MutationFixture, BigChangeOnlyWhenAllowedOutsideStab)
     EXPECT_GT (changed, 50);
 }
 
-TEST_F (MutationFixture, PullBackOddsFollowDriftAndChaos)
+TEST_F (MutationOps, PullBackOddsFollowDriftAndChaos)
 {
     // No operation carries weight, so a call changes the lane only by pulling back.
     style.weights[Hat] = 1.0f;
@@ -217,6 +217,11 @@ TEST_F (MutationFixture, PullBackOddsFollowDriftAndChaos)
     LaneGenome shorter = base;
     Conductor::resize (shorter, 12); // d = 3 for the length + steps 12 and 14
 
+    // (0.09 d + 0.08) (1.2 - 0.6 chaos), at most 0.85, with d counted by hand above.
+    auto threshold = [&] (const LaneGenome& live, float chaos) {
+        const int d = sameLane (live, drifted) ? 9 : (sameLane (live, shorter) ? 5 : 0);
+        return std::min ((0.09f * static_cast<float> (d) + 0.08f) * (1.2f - 0.6f * chaos), 0.85f);
+    };
     struct Case
     {
         const char* what;
@@ -238,10 +243,19 @@ TEST_F (MutationFixture, PullBackOddsFollowDriftAndChaos)
         {
             setBoth (Hat, base, k.live);
             Rng rng (hashOf (777, static_cast<uint64_t> (i), 5));
+            // The draws, replayed: the track, then (no operation carries
+            // weight, so no operation draw) the pull-back test.
+            Rng replay = rng;
+            replay.uniform();
+            const bool passes = replay.uniform() < threshold (k.live, k.chaos);
             c.mutateOnce (rng, k.chaos, false, false);
             const LaneGenome& now = c.liveLane (Hat);
             if (sameLane (now, k.live))
+            {
+                ASSERT_TRUE (! passes || k.odds == 0.0) << k.what << " call " << i;
                 continue;
+            }
+            ASSERT_TRUE (passes) << k.what << " call " << i;
             ++pulled;
             if (k.live.length == base.length)
             {
@@ -262,7 +276,7 @@ TEST_F (MutationFixture, PullBackOddsFollowDriftAndChaos)
     }
 }
 
-TEST_F (MutationFixture, GhostHitsLandOnSlotsOffTheBassBeatsWithSoftVelocities)
+TEST_F (MutationOps, GhostHitsLandOnSlotsOffTheBassBeatsWithSoftVelocities)
 {
     style.slot[Bas] = "xxxxxxxxxxxxxxxx";
     style.slot[Hat] = "x."; // shorter than the lane: read cyclically
@@ -310,7 +324,7 @@ TEST_F (MutationFixture, GhostHitsLandOnSlotsOffTheBassBeatsWithSoftVelocities)
         }
 }
 
-TEST_F (MutationFixture, NudgeStaysWithinTheStyleMicro)
+TEST_F (MutationOps, NudgeStaysWithinTheStyleMicro)
 {
     style.ops[2] = 1.0f;
     style.weights[Hat] = 1.0f;
@@ -336,7 +350,7 @@ TEST_F (MutationFixture, NudgeStaysWithinTheStyleMicro)
     }
 }
 
-TEST_F (MutationFixture, LengthChangesUseTheStyleLengthsOnLoopTracksOnly)
+TEST_F (MutationOps, LengthChangesUseTheStyleLengthsOnLoopTracksOnly)
 {
     style.ops[3] = 1.0f;
     style.weights[Click] = 1.0f;
@@ -378,7 +392,7 @@ TEST_F (MutationFixture, LengthChangesUseTheStyleLengthsOnLoopTracksOnly)
     }
 }
 
-TEST_F (MutationFixture, OccasionalHitsToggleBetweenSureAndLikely)
+TEST_F (MutationOps, OccasionalHitsToggleBetweenSureAndLikely)
 {
     style.ops[4] = 1.0f;
     style.weights[Perc] = 1.0f;
@@ -412,7 +426,7 @@ TEST_F (MutationFixture, OccasionalHitsToggleBetweenSureAndLikely)
     EXPECT_GT (likely, 20);
 }
 
-TEST_F (MutationFixture, StabMovesBetweenSlotPositions)
+TEST_F (MutationOps, StabMovesBetweenSlotPositions)
 {
     style.ops[5] = 1.0f;
     style.weights[Stab] = 1.0f;
@@ -472,7 +486,7 @@ TEST_F (MutationFixture, StabMovesBetweenSlotPositions)
     }
 }
 
-TEST_F (MutationFixture, RepitchingDrawsFromTheTrackScale)
+TEST_F (MutationOps, RepitchingDrawsFromTheTrackScale)
 {
     style.ops[5] = 1.0f;
     style.weights[Perc] = 1.0f;
@@ -494,7 +508,7 @@ TEST_F (MutationFixture, RepitchingDrawsFromTheTrackScale)
     EXPECT_EQ (seen, (std::set<int> { -2, 0, 3, 5, 7, 10, 12 }));
 }
 
-TEST_F (MutationFixture, RotationShiftsClickAndPercByOneStep)
+TEST_F (MutationOps, RotationShiftsClickAndPercByOneStep)
 {
     style.ops[0] = 1.0f;
     const LaneGenome lane = laneOf ("X.g..x.O.l");
@@ -517,7 +531,15 @@ TEST_F (MutationFixture, RotationShiftsClickAndPercByOneStep)
             c.mutateOnce (rng, 0.5f, false, true);
             const LaneGenome& now = c.liveLane (track);
             if (track == Hat || track == Bas)
+            {
                 ASSERT_TRUE (sameLane (now, lane));
+                // The direction is drawn all the same: track, operation, direction.
+                Rng three (hashOf (19, static_cast<uint64_t> (i), 0));
+                three.next();
+                three.next();
+                three.next();
+                ASSERT_EQ (rng.getState(), three.getState());
+            }
             else
             {
                 forward += sameLane (now, right);
