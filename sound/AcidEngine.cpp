@@ -40,6 +40,16 @@ float lerp(const AcidRange& r, float u)
     return r.low + (r.high - r.low) * u;
 }
 
+// Phase step that stays within one cycle even when a transposed oscillator
+// lies above the sample rate (increment >= 1), where a single wrap would let
+// the phase run away. Below that it is the plain single-subtraction step.
+inline void advanceWithin(float& phase, float increment)
+{
+    advancePhase(phase, increment);
+    if (phase >= 1.0f)
+        phase -= std::floor(phase);
+}
+
 // polyBLEP residual of a unit downward step at phase 0, for phase t moving
 // by dt per sample. A saw subtracts it; a pulse adds it at its rising edge
 // and subtracts it at its falling edge.
@@ -214,10 +224,10 @@ void AcidEngine::render(float* left, float* right, int n)
         const float inc2 = freq * osc2Ratio / sampleRate;
 
         const float osc1 = morphOscillator(phase1, pw1, inc1, morph);
-        advancePhase(phase1, inc1);
+        advanceWithin(phase1, inc1);
         const float osc2 = morphOscillator(phase2, 0.5f, inc2, morph);
-        advancePhase(phase2, inc2);
-        advancePhase(subPhase, inc1 * 0.5f);
+        advanceWithin(phase2, inc2);
+        advanceWithin(subPhase, inc1 * 0.5f);
         const float sub = subPhase < 0.5f ? 1.0f : -1.0f;
 
         float x = 0.6f * osc1 + 0.5f * osc2Level * osc2 + 0.45f * subLevel * sub;

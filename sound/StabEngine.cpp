@@ -13,6 +13,17 @@ constexpr int iv[4] = { 0, 3, 7, 10 };
 
 // Damping of the echo's band-limiting filters (Q 0.7).
 constexpr float kEchoDamping = 1.4285715f;
+
+// Phase step that stays within one cycle even when a transposed chord tone
+// lies above the sample rate (increment >= 1), where a single wrap would let
+// the phase, and with it the saw, grow without bound. Below that it is the
+// plain single-subtraction step.
+inline void advanceWithin(float& phase, float increment)
+{
+    advancePhase(phase, increment);
+    if (phase >= 1.0f)
+        phase -= std::floor(phase);
+}
 } // namespace
 
 void StabEngine::setTempo(double bpm)
@@ -93,7 +104,7 @@ void StabEngine::render(float* left, float* right, int n)
             float sum = 0.0f;
             for (int s = 0; s < 8; ++s)
             {
-                advancePhase(phase[s], increment[s]);
+                advanceWithin(phase[s], increment[s]);
                 sum += polyBlepSaw(phase[s], increment[s]);
             }
             // Tangents are costly, so the envelope moves the cutoff in 16-sample steps.

@@ -738,6 +738,22 @@ TEST(AcidVoice, ExtremeMacrosStayFiniteAndBoundedInEveryRecipe)
         }
 }
 
+TEST(AcidVoice, PitchesAboveTheSampleRateKeepThePhasesInOneCycle)
+{
+    // Note 127 raised three octaves at 22.05 kHz: both oscillators run faster
+    // than one cycle per sample. The phases must still wrap into [0, 1), or
+    // the next, normal note would start from a runaway phase.
+    auto acid = makeAcid(2, 9, 22050.0);
+    acid->osc2Ratio = 2.0f;
+    acid->setPitchOffset(36.0f);
+    play(*acid, 22050, { { 0, 127, 1.0f, true, 11025 } });
+    for (const float phase : { acid->phase1, acid->phase2, acid->subPhase })
+    {
+        EXPECT_GE(phase, 0.0f);
+        EXPECT_LT(phase, 1.0f);
+    }
+}
+
 TEST(AcidVoice, ResetSilencesASoundingNote)
 {
     auto acid = makeAcid(2, 2, 48000.0);

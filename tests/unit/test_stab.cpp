@@ -304,9 +304,9 @@ TEST(StabVoice, ExtremeMacrosTemposAndRatesStayFiniteAndBounded)
                 Stereo out { std::vector<float>(static_cast<size_t>(total)), std::vector<float>(static_cast<size_t>(total)) };
                 for (int p = 0; p < total; p += 512)
                 {
-                    // Played notes lie in 36..84; a transposing lane may add a little.
+                    // Up to note 127, whose top chord tone lies above 22.05 kHz.
                     if (p % gap < 512)
-                        stab.trigger(p % 3 == 0 ? 100 : 24 + (p / gap) * 7, 1.0f, false, gap / 2);
+                        stab.trigger(p % 3 == 0 ? 127 : 24 + (p / gap) * 7, 1.0f, false, gap / 2);
                     stab.render(out.left.data() + p, out.right.data() + p, std::min(512, total - p));
                 }
                 float peak = 0.0f;
