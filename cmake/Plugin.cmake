@@ -42,6 +42,9 @@ target_compile_definitions(BRUX
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
+    # BRUX reads only note-ons; thousands of MIDI-CC proxy parameters would
+    # only clutter a VST3 host's automation list.
+    JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
     JUCE_USE_FLAC=1
     JUCE_USE_OGGVORBIS=1
     # The LV2URI argument is ignored by this JUCE build; the wrapper reads this.

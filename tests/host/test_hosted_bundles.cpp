@@ -1,0 +1,228 @@
+// Hosts the built plug-in bundles through the framework's LV2 and VST3 host
+// implementations and checks what a host sees: parameters, state, blocks of
+// awkward sizes with a custom play head.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace
+{
+enum class Format { lv2, vst3 };
+
+std::string formatName (const testing::TestParamInfo<Format>& info)
+{
+    return info.param == Format::lv2 ? "LV2" : "VST3";
+}
+
+class RollingPlayHead : public juce::AudioPlayHead
+{
+public:
+    int64_t sample = 0;
+    double rate = 48000.0;
+    bool reportEveryBlock = true;
+    mutable int calls = 0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        ++calls;
+        PositionInfo p;
+        p.setBpm (128.0);
+        p.setIsPlaying (true);
+        p.setTimeInSamples (sample);
+        p.setPpqPosition ((double) sample / rate * 128.0 / 60.0);
+        return p;
+    }
+};
+
+std::unique_ptr<juce::AudioPluginInstance> load (Format format, double rate, int block, juce::String& error)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    std::unique_ptr<juce::AudioPluginFormat> pluginFormat;
+    if (format == Format::lv2)
+    {
+        pluginFormat = std::make_unique<juce::LV2PluginFormat>();
+        const auto uris = pluginFormat->searchPathsForPlugins (juce::FileSearchPath (BRUX_LV2_DIR), true, false);
+        if (! uris.contains (BRUX_LV2_URI))
+        {
+            error = "bundle not found in " BRUX_LV2_DIR;
+            return {};
+        }
+        pluginFormat->findAllTypesForFile (found, BRUX_LV2_URI);
+    }
+    else
+    {
+        pluginFormat = std::make_unique<juce::VST3PluginFormat>();
+        pluginFormat->findAllTypesForFile (found, juce::File (BRUX_VST3_BUNDLE).getFullPathName());
+    }
+    if (found.isEmpty())
+    {
+        error = "no plug-in description";
+        return {};
+    }
+    return pluginFormat->createInstanceFromDescription (*found[0], rate, block, error);
+}
+
+juce::String textOfDefault (juce::AudioProcessorParameter* p)
+{
+    return p->getText (p->getDefaultValue(), 100);
+}
+
+// Runs a few blocks and lets messages through, so parameter changes travel
+// between host and plug-in in both directions.
+void runBlocks (juce::AudioPluginInstance& plugin)
+{
+    plugin.setPlayConfigDetails (0, 2, 48000.0, 512);
+    plugin.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 4; ++i)
+    {
+        buffer.clear();
+        midi.clear();
+        plugin.processBlock (buffer, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    plugin.releaseResources();
+}
+
+class HostedBundle : public testing::TestWithParam<Format>
+{
+};
+} // namespace
+
+TEST_P (HostedBundle, DescribesItselfAsTheInstrument)
+{
+    juce::String error;
+    auto plugin = load (GetParam(), 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    const auto desc = plugin->getPluginDescription();
+    EXPECT_EQ (desc.name, "BRUX");
+    EXPECT_TRUE (desc.isInstrument);
+    if (GetParam() == Format::vst3)
+        EXPECT_EQ (desc.version, "1.1.0"); // the LV2 host does not read versions
+    EXPECT_TRUE (plugin->acceptsMidi());
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 0);
+}
+
+TEST_P (HostedBundle, ReportsAllParametersWithTheirDefaults)
+{
+    juce::String error;
+    auto plugin = load (GetParam(), 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    // VST3 adds its own bypass parameter at the end; count ours.
+    juce::Array<juce::AudioProcessorParameter*> params;
+    for (auto* p : plugin->getParameters())
+        if (! p->getName (100).equalsIgnoreCase ("Bypass"))
+            params.add (p);
+    ASSERT_EQ (params.size(), 107);
+
+    if (GetParam() == Format::vst3)
+    {
+        // VST3 keeps the plug-in's own order.
+        EXPECT_EQ (params.getFirst()->getName (100), "SEED");
+        EXPECT_EQ (textOfDefault (params.getFirst()), "126");
+        EXPECT_EQ (params.getLast()->getName (100), juce::String::fromUTF8 ("STAB LÅS"));
+        EXPECT_LT (params.getLast()->getDefaultValue(), 0.5f);
+        EXPECT_EQ (params[11]->getName (100), "TEMPO");
+        EXPECT_EQ (textOfDefault (params[11]), "126.0 BPM");
+        return;
+    }
+
+    // LV2 names parameters by URI (the host lists them sorted); the id is the tail.
+    std::map<juce::String, juce::AudioProcessorParameter*> byId;
+    for (auto* p : params)
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p);
+        ASSERT_NE (hosted, nullptr);
+        byId[hosted->getParameterID().fromLastOccurrenceOf (":", false, false)] = p;
+    }
+    ASSERT_EQ (byId.size(), 107u);
+    ASSERT_TRUE (byId.count ("seed") && byId.count ("las5") && byId.count ("b8decay") && byId.count ("tempo"));
+    EXPECT_EQ (byId["seed"]->getName (100), "SEED");
+    EXPECT_NEAR (byId["seed"]->getDefaultValue(), 125.0f / 9998.0f, 1e-6f); // 126 in 1..9999
+    EXPECT_EQ (byId["las5"]->getName (100), juce::String::fromUTF8 ("STAB LÅS"));
+    EXPECT_LT (byId["las5"]->getDefaultValue(), 0.5f);
+    EXPECT_NEAR (byId["tempo"]->getDefaultValue(), (126.0f - 80.0f) / 80.0f, 1e-6f);
+    EXPECT_NEAR (byId["b8decay"]->getDefaultValue(), 0.3f, 1e-6f);
+}
+
+TEST_P (HostedBundle, StateSavedByTheHostRestoresInANewInstance)
+{
+    juce::String error;
+    juce::MemoryBlock state;
+    auto findByName = [] (juce::AudioPluginInstance& p, const juce::String& name) -> juce::AudioProcessorParameter* {
+        for (auto* param : p.getParameters())
+            if (param->getName (100) == name)
+                return param;
+        return nullptr;
+    };
+    float seedValue = 0.0f, kaosValue = 0.0f;
+    {
+        auto a = load (GetParam(), 48000.0, 512, error);
+        ASSERT_NE (a, nullptr) << error;
+        auto* seed = findByName (*a, "SEED");
+        auto* kaos = findByName (*a, "KAOS");
+        ASSERT_TRUE (seed != nullptr && kaos != nullptr);
+        seed->setValueNotifyingHost (0.5f);
+        kaos->setValueNotifyingHost (0.9f);
+        seedValue = seed->getValue();
+        kaosValue = kaos->getValue();
+        // LV2 delivers parameter changes to the plug-in inside its run call.
+        runBlocks (*a);
+        a->getStateInformation (state);
+    }
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto b = load (GetParam(), 48000.0, 512, error);
+    ASSERT_NE (b, nullptr) << error;
+    EXPECT_NE (findByName (*b, "SEED")->getValue(), seedValue);
+    b->setStateInformation (state.getData(), (int) state.getSize());
+    // Some wrappers report restored values through the audio path.
+    runBlocks (*b);
+    EXPECT_NEAR (findByName (*b, "SEED")->getValue(), seedValue, 1e-4f);
+    EXPECT_NEAR (findByName (*b, "KAOS")->getValue(), kaosValue, 1e-4f);
+    EXPECT_EQ (findByName (*b, "SEED")->getCurrentValueAsText(), "5000");
+}
+
+TEST_P (HostedBundle, OddBlockSizesRunWithACustomPlayHead)
+{
+    juce::String error;
+    auto plugin = load (GetParam(), 48000.0, 4096, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    RollingPlayHead head;
+    plugin->setPlayHead (&head);
+    plugin->setPlayConfigDetails (0, 2, 48000.0, 4096);
+    plugin->prepareToPlay (48000.0, 4096);
+
+    juce::AudioBuffer<float> buffer (2, 4096);
+    juce::MidiBuffer midi;
+    for (int round = 0; round < 3; ++round)
+        for (int n : { 1, 37, 512, 1300, 4096 })
+        {
+            buffer.setSize (2, n, false, false, true);
+            buffer.clear();
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 0);
+            plugin->processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+            head.sample += n;
+        }
+    plugin->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedBundle, testing::Values (Format::lv2, Format::vst3), formatName);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}
