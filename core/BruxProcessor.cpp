@@ -82,10 +82,13 @@ void BruxProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
     sampleRate = rate;
 
     loadMeasurer.reset (rate, juce::jmax (1, samplesPerBlock));
+    lanes.reset();
     heldNoteCount = 0;
     lastBpm = -1.0;
     wasPlaying = false;
     transport.reset();
+    sequencer.invalidateBars();
+    blockStartSample = 0;
 }
 
 //==============================================================================
@@ -134,6 +137,10 @@ void BruxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     if (wrapperType != wrapperType_Standalone)
         transport.endBlock (t, n, sampleRate);
+
+    // Fill conductor copies ahead of the music so a later jump stays cheap.
+    sequencer.prepareAhead (settings, 128);
+    blockStartSample += n;
 
     heldNoteCount = 0;
     publishSnapshot (t.ppq + static_cast<double> (n) / sampleRate * bpm / 60.0, t.playing);
@@ -210,9 +217,33 @@ void BruxProcessor::propagateTempo (double bpm) noexcept
     lastBpm = bpm;
 }
 
-void BruxProcessor::renderSubBlock (int, int numSamples, double, double, bool) noexcept
+void BruxProcessor::renderSubBlock (int offsetInBlock, int numSamples, double startPpq, double bpm,
+                                    bool playing) noexcept
 {
     eventCount = 0;
+    const bool compose = playing && bpm > 1.0 && sampleRate > 0.0;
+    if (compose)
+    {
+        eventCount = sequencer.run (startPpq, bpm, sampleRate, numSamples, settings, rootNote, swingAmount,
+                                    events.data());
+        shownState = sequencer.shown();
+    }
+    else
+    {
+        sequencer.stop();
+    }
+
+    eventCount = lanes.process (laneSettings.data(), startPpq, bpm, sampleRate, numSamples, compose,
+                                events.data(), eventCount);
+
+    for (int i = 0; i < eventCount; ++i)
+    {
+        const auto& e = events[(size_t) i];
+        trackHit[(size_t) juce::jlimit (0, brux::kNumTracks - 1, e.lane)].store (1.0f, std::memory_order_relaxed);
+        if (eventTap != nullptr)
+            eventTap (eventTapContext, blockStartSample + offsetInBlock + e.offset, e);
+    }
+
     std::fill_n (rackLeft.begin(), numSamples, 0.0f);
     std::fill_n (rackRight.begin(), numSamples, 0.0f);
 }
@@ -242,9 +273,18 @@ void BruxProcessor::publishSnapshot (double endPpq, bool playing) noexcept
     s.songId = static_cast<int32_t> (settings.seed) * 64 + settings.style + 1;
     s.arcStartBar = shownState.arcStartBar;
     s.arcIndex = shownState.arcIndex;
-    s.arcBars = juce::jmax (1, shownState.arcBars);
     s.density = shownState.density;
     s.densityBudget = shownState.densityBudget;
+    const auto& arc = sequencer.conductor().arcInPlay();
+    s.arcCount = juce::jlimit (0, brux::kMaxSections, arc.count);
+    for (int i = 0; i < s.arcCount; ++i)
+    {
+        s.arcPhases[i] = arc.sections[i].phase;
+        s.arcStarts[i] = arc.sections[i].startBar;
+    }
+    s.arcBars = sequencer.conductor().currentArcBars();
+    for (int j = 0; j < brux::kNumBanor; ++j)
+        s.lanes[j] = lanes.display (j);
     s.load = juce::jlimit (0.0f, 1.0f, static_cast<float> (loadMeasurer.getLoadAsProportion()));
 }
 

@@ -7,6 +7,8 @@
 
 #include "conductor/CoreTypes.h"
 #include "conductor/LaneSettings.h"
+#include "conductor/Lanes.h"
+#include "conductor/Sequencer.h"
 #include "core/TempoDerived.h"
 #include "core/TransportFollower.h"
 #include "core/UiSnapshot.h"
@@ -68,6 +70,14 @@ public:
     const brux::TempoDerived& getTempoDerived() const noexcept { return tempoDerived; }
     int getTempoPropagations() const noexcept { return tempoPropagations; }
     float takeTrackHit (int track) noexcept { return trackHit[(size_t) track].exchange (0.0f); }
+    const brux::Sequencer& getSequencer() const noexcept { return sequencer; }
+    const brux::BarState& getShownState() const noexcept { return shownState; }
+
+    // Sees every event that reaches the rack, after the lanes: (context,
+    // absolute sample index of the event, event). For inspection tools; set
+    // it only while audio is stopped. Never called when null.
+    using EventTap = void (*) (void* context, int64_t sample, const brux::Event& event);
+    void setEventTap (EventTap tap, void* context) noexcept { eventTap = tap; eventTapContext = context; }
 
 private:
     struct HeldNote
@@ -143,6 +153,10 @@ private:
     brux::TempoDerived tempoDerived;
     int tempoPropagations = 0;
 
+    // Composition and modulation
+    brux::Sequencer sequencer;
+    brux::Lanes lanes;
+
     // Per sub-block data
     brux::BarState shownState;
     std::array<brux::Event, brux::kMaxEvents> events {};
@@ -155,6 +169,10 @@ private:
     juce::AudioProcessLoadMeasurer loadMeasurer;
     std::array<std::atomic<float>, brux::kNumTracks> trackHit {};
     brux::UiSnapshot uiSnapshot;
+
+    EventTap eventTap = nullptr;
+    void* eventTapContext = nullptr;
+    int64_t blockStartSample = 0; // running sample count, for the event tap
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BruxProcessor)
 };

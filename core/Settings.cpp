@@ -66,6 +66,7 @@ void BruxProcessor::readSettings()
     if (! lastSettingsValid || invalidatesBars (s, lastSettings))
     {
         // The cached bars belong to other settings: compose them anew.
+        sequencer.invalidateBars();
     }
     lastSettings = s;
     lastSettingsValid = true;

@@ -3,17 +3,11 @@
 // Plain stores; the interface tolerates values one poll old.
 
 #include "conductor/CoreTypes.h"
+#include "conductor/Lanes.h"
 #include <cstdint>
 
 namespace brux
 {
-
-struct LaneDisplay
-{
-    float envelope = 0.0f;
-    int64_t tick = 0;
-    int32_t rotation = 0;
-};
 
 struct UiSnapshot
 {
