@@ -6,4 +6,6 @@
 namespace brux::cli
 {
 int runRender (const std::vector<std::string>& args);
+int runBars (const std::vector<std::string>& args);
+int runEvents (const std::vector<std::string>& args);
 } // namespace brux::cli

@@ -20,6 +20,19 @@ Usage:
       Prints one summary line: bars, seconds of audio, peak dBFS and the render
       speed as a multiple of real time.
 
+  brux bars [--param ID=VALUE]... --from F --count N
+      Composes from bar 0 with the settings those parameter values give and
+      prints bars F..F+N-1, one JSON object per line: style, phase, energy, arc
+      position, key offset, cut track, density, drifts, track gates, each
+      track's live pattern (length, then ";step,velocity,open,P,M,interval" per
+      sounding step) and the four sound macros of each track.
+
+  brux events [--param ID=VALUE]... --bars N --rate R --bpm T --block B
+      Runs the instrument with a host playing from 0 at T BPM and rate R in
+      blocks of B samples (at most 512) until N bars are reached, and prints
+      every note event that reaches the mixer as one JSON object per line:
+      absolute sample, track, note, velocity, open flag, gate length.
+
   brux --help
       Shows this text.
 
@@ -45,6 +58,10 @@ int main (int argc, char** argv)
     {
         if (command == "render")
             return brux::cli::runRender (rest);
+        if (command == "bars")
+            return brux::cli::runBars (rest);
+        if (command == "events")
+            return brux::cli::runEvents (rest);
         std::cerr << "brux: unknown command \"" << command << "\" (see brux --help)\n";
         return 2;
     }
