@@ -101,3 +101,4 @@ add_custom_command(TARGET BRUX_LV2 POST_BUILD
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/fix_lv2_turtle.py
           "$<TARGET_FILE_DIR:BRUX_LV2>/dsp.ttl"
   VERBATIM)
+include(${CMAKE_SOURCE_DIR}/cmake/BundleTests.cmake)
