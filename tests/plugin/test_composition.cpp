@@ -173,3 +173,24 @@ TEST (Composition, SnapshotFollowsTheConductor)
         EXPECT_EQ (s.laneLength[t], rig.proc.getShownState().lanes[t].length);
     EXPECT_NE (s.laneMask[0], 0u); // the kick has hits
 }
+
+TEST (Composition, ChaosKeepsCachedBarsButSeedRecomposes)
+{
+    ProcessorRig rig (kRate);
+    Recorder rec;
+    int64_t count = 0;
+    play (rig, rec, count, 0, barSample (2.5));
+    const auto advances = rig.proc.getSequencer().advancesSoFar();
+    const auto seedBefore = rig.proc.getSequencer().conductor().settings.seed;
+
+    rig.set ("kaos", 0.95f);
+    play (rig, rec, count, barSample (2.5), barSample (2.75));
+    EXPECT_EQ (rig.proc.getSequencer().advancesSoFar(), advances); // the cached bar was used
+    EXPECT_FLOAT_EQ (rig.proc.getSequencer().conductor().settings.chaos, 0.95f);
+
+    rig.set ("seed", 4321.0f);
+    play (rig, rec, count, barSample (2.75), barSample (3.0));
+    EXPECT_GT (rig.proc.getSequencer().advancesSoFar(), advances); // recomposed from bar 0
+    EXPECT_NE (rig.proc.getSequencer().conductor().settings.seed, seedBefore);
+    EXPECT_EQ (rig.proc.getSequencer().conductor().state.bar, 2);
+}

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The command-line tool as a user runs it: deterministic dumps, a rendered
+# file of the right length, clear errors without partial output.
+set -uo pipefail
+BRUX="$1"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Two processes give byte-identical dumps.
+"$BRUX" bars --param seed=77 --param kaos=0.9 --from 120 --count 20 > "$WORK/b1" || fail "bars exited non-zero"
+"$BRUX" bars --param seed=77 --param kaos=0.9 --from 120 --count 20 > "$WORK/b2" || fail "bars exited non-zero"
+cmp -s "$WORK/b1" "$WORK/b2" || fail "bars output differs between runs"
+[ "$(wc -l < "$WORK/b1")" -eq 20 ] || fail "bars printed $(wc -l < "$WORK/b1") lines, expected 20"
+head -c 10 "$WORK/b1" | grep -q '{"bar":120' || fail "bars does not start at bar 120"
+python3 -c '
+import json, sys
+keys = ["bar","style","pendingStyle","phase","energy","arcIndex","arcStartBar","arcBars","keyOffset","mutedLane",
+        "muteUntilBar","density","densityBudget","stabDrift","swingDrift","active","lanes","macros"]
+for line in open(sys.argv[1]):
+    obj = json.loads(line)
+    assert list(obj.keys()) == keys, list(obj.keys())
+    assert len(obj["active"]) == 6 and len(obj["lanes"]) == 6 and len(obj["macros"]) == 6
+' "$WORK/b1" || fail "bars lines are not the expected JSON objects"
+
+"$BRUX" events --bars 4 --rate 44100 --bpm 133 --block 256 --param seed=9 > "$WORK/e1" || fail "events exited non-zero"
+"$BRUX" events --bars 4 --rate 44100 --bpm 133 --block 256 --param seed=9 > "$WORK/e2" || fail "events exited non-zero"
+cmp -s "$WORK/e1" "$WORK/e2" || fail "events output differs between runs"
+[ "$(wc -l < "$WORK/e1")" -gt 10 ] || fail "events printed too little"
+
+# Different seeds compose different music.
+"$BRUX" bars --param seed=78 --param kaos=0.9 --from 120 --count 20 > "$WORK/b3"
+cmp -s "$WORK/b1" "$WORK/b3" && fail "seed 77 and 78 gave the same bars"
+
+# A render of 2 bars at 120 BPM is 4 s; the WAV is 24-bit stereo.
+"$BRUX" render --bars 2 --bpm 120 --rate 48000 --block 333 --out "$WORK/out.wav" > "$WORK/summary" \
+  || fail "render exited non-zero"
+grep -q 'rendered 2 bars, 4.00 s of audio' "$WORK/summary" || fail "unexpected summary: $(cat "$WORK/summary")"
+python3 - "$WORK/out.wav" <<'PY' || fail "render wrote a wrong WAV"
+import sys, wave
+w = wave.open(sys.argv[1])
+assert w.getnchannels() == 2 and w.getsampwidth() == 3 and w.getframerate() == 48000, w.getparams()
+assert w.getnframes() == 192000, w.getnframes()
+PY
+
+# Errors: clear text, non-zero exit, no file left behind.
+expect_error() {
+  local what="$1"; shift
+  "$@" > "$WORK/stdout" 2> "$WORK/stderr" && fail "$what: exited 0"
+  [ -s "$WORK/stderr" ] || fail "$what: no error text"
+}
+expect_error "unknown id" "$BRUX" render --bars 1 --param nosuch=1 --out "$WORK/x.wav"
+expect_error "out of range" "$BRUX" render --bars 1 --param seed=0 --out "$WORK/x.wav"
+expect_error "malformed number" "$BRUX" bars --param kaos=abc --from 0 --count 1
+expect_error "bad count" "$BRUX" bars --from 0 --count 1x
+expect_error "block too big" "$BRUX" events --bars 1 --rate 48000 --bpm 120 --block 513
+expect_error "unwritable" "$BRUX" render --bars 1 --out /proc/brux-cannot-write/x.wav
+expect_error "unknown command" "$BRUX" dance
+[ -e "$WORK/x.wav" ] && fail "a failed render left a file"
+ls "$WORK" | grep -q '\.part$' && fail "a failed render left a part file"
+grep -q "unknown parameter id" <("$BRUX" render --bars 1 --param nosuch=1 --out "$WORK/x.wav" 2>&1) \
+  || fail "unknown id error does not say so"
+
+"$BRUX" --help | grep -q 'brux render' || fail "--help does not document render"
+for cmd in bars events; do "$BRUX" --help | grep -q "brux $cmd" || fail "--help does not document $cmd"; done
+echo "cli ok"
