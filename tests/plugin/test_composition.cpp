@@ -186,11 +186,14 @@ TEST (Composition, ChaosKeepsCachedBarsButSeedRecomposes)
     rig.set ("kaos", 0.95f);
     play (rig, rec, count, barSample (2.5), barSample (2.75));
     EXPECT_EQ (rig.proc.getSequencer().advancesSoFar(), advances); // the cached bar was used
+    // It reaches the conductor with the next bar it composes.
+    play (rig, rec, count, barSample (2.75), barSample (3.1));
     EXPECT_FLOAT_EQ (rig.proc.getSequencer().conductor().settings.chaos, 0.95f);
+    const auto afterChaos = rig.proc.getSequencer().advancesSoFar();
 
     rig.set ("seed", 4321.0f);
-    play (rig, rec, count, barSample (2.75), barSample (3.0));
-    EXPECT_GT (rig.proc.getSequencer().advancesSoFar(), advances); // recomposed from bar 0
+    play (rig, rec, count, barSample (3.1), barSample (3.2));
+    EXPECT_GT (rig.proc.getSequencer().advancesSoFar(), afterChaos); // recomposed from bar 0
     EXPECT_NE (rig.proc.getSequencer().conductor().settings.seed, seedBefore);
-    EXPECT_EQ (rig.proc.getSequencer().conductor().state.bar, 2);
+    EXPECT_EQ (rig.proc.getSequencer().conductor().state.bar, 3);
 }
