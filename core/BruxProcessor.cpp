@@ -83,7 +83,9 @@ void BruxProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
 
     loadMeasurer.reset (rate, juce::jmax (1, samplesPerBlock));
     lanes.reset();
-    heldNoteCount = 0;
+    // Notes still sounding downstream are released with the next block
+    // rather than forgotten, so no receiver is left with a hanging note.
+    releaseHeldNotesNext = heldNotes.soundingCount() > 0;
     lastBpm = -1.0;
     wasPlaying = false;
     transport.reset();
@@ -109,14 +111,18 @@ void BruxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         return;
 
     handleMidiInput (midi);
+    // Room for the notes BRUX sends; allocates only when a host hands over a
+    // smaller buffer than before (in practice: the first block).
+    midi.ensureSize (kMidiOutBytes);
     readSettings();
 
     const brux::TransportState t = readTransport (n);
     const double bpm = t.bpm;
     bpmNow = bpm;
 
-    if (! t.playing && wasPlaying)
-        releaseHeldNotes (midi);
+    if ((! t.playing && wasPlaying) || releaseHeldNotesNext)
+        heldNotes.releaseAll (0, sendMidi, &midi);
+    releaseHeldNotesNext = false;
     wasPlaying = t.playing;
 
     if (std::abs (bpm - lastBpm) > 0.001)
@@ -128,7 +134,7 @@ void BruxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         const int offset = n - remaining;
         const double startPpq = t.ppq + bpm * (static_cast<double> (offset) / sampleRate) / 60.0;
 
-        renderSubBlock (offset, m, startPpq, bpm, t.playing);
+        renderSubBlock (offset, m, startPpq, bpm, t.playing, midi);
 
         buffer.copyFrom (0, offset, rackLeft.data(), m);
         if (buffer.getNumChannels() > 1)
@@ -142,7 +148,8 @@ void BruxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     sequencer.prepareAhead (settings, 128);
     blockStartSample += n;
 
-    heldNoteCount = 0;
+    // Note-offs that fall inside this block go out now; later ones are carried.
+    heldNotes.endBlock (n, sendMidi, &midi);
     publishSnapshot (t.ppq + static_cast<double> (n) / sampleRate * bpm / 60.0, t.playing);
 }
 
@@ -198,16 +205,9 @@ brux::TransportState BruxProcessor::readTransport (int numSamples) noexcept
     return transport.beginBlock (host, tempoParam, sampleRate);
 }
 
-void BruxProcessor::releaseHeldNotes (juce::MidiBuffer& midi) noexcept
+void BruxProcessor::sendMidi (void* context, const brux::MidiOutput::Message& m)
 {
-    for (int i = 0; i < heldNoteCount; ++i)
-    {
-        const auto& h = heldNotes[(size_t) i];
-        const auto status = static_cast<juce::uint8> (0x80 | juce::jlimit (0, 15, h.channel - 1));
-        const juce::uint8 bytes[3] { status, static_cast<juce::uint8> (h.note & 0x7F), 0 };
-        midi.addEvent (bytes, 3, 0);
-    }
-    heldNoteCount = 0;
+    static_cast<juce::MidiBuffer*> (context)->addEvent (m.bytes, 3, m.sample);
 }
 
 void BruxProcessor::propagateTempo (double bpm) noexcept
@@ -218,7 +218,7 @@ void BruxProcessor::propagateTempo (double bpm) noexcept
 }
 
 void BruxProcessor::renderSubBlock (int offsetInBlock, int numSamples, double startPpq, double bpm,
-                                    bool playing) noexcept
+                                    bool playing, juce::MidiBuffer& midiOut) noexcept
 {
     eventCount = 0;
     const bool compose = playing && bpm > 1.0 && sampleRate > 0.0;
@@ -235,6 +235,13 @@ void BruxProcessor::renderSubBlock (int offsetInBlock, int numSamples, double st
 
     eventCount = lanes.process (laneSettings.data(), startPpq, bpm, sampleRate, numSamples, compose,
                                 events.data(), eventCount);
+
+    if (value (raw.midiUt) > 0.5f && eventCount > 0)
+    {
+        const auto layout = value (raw.kanaler) > 0.5f ? brux::MidiOutput::Layout::onePerTrack
+                                                       : brux::MidiOutput::Layout::generalMidi;
+        heldNotes.addEvents (events.data(), eventCount, offsetInBlock, layout, sendMidi, &midiOut);
+    }
 
     for (int i = 0; i < eventCount; ++i)
     {

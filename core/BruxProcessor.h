@@ -9,6 +9,7 @@
 #include "conductor/LaneSettings.h"
 #include "conductor/Lanes.h"
 #include "conductor/Sequencer.h"
+#include "core/MidiOutput.h"
 #include "core/TempoDerived.h"
 #include "core/TransportFollower.h"
 #include "core/UiSnapshot.h"
@@ -21,7 +22,7 @@ class BruxProcessor : public juce::AudioProcessor, private juce::Timer
 {
 public:
     static constexpr int kSubBlock = 512;
-    static constexpr int kMaxHeldNotes = 256;
+    static constexpr int kMidiOutBytes = 32768;
 
     BruxProcessor();
     ~BruxProcessor() override;
@@ -69,6 +70,7 @@ public:
     const brux::LaneSettings& getLaneSettings (int lane) const noexcept { return laneSettings[(size_t) lane]; }
     const brux::TempoDerived& getTempoDerived() const noexcept { return tempoDerived; }
     int getTempoPropagations() const noexcept { return tempoPropagations; }
+    int getSoundingMidiNotes() const noexcept { return heldNotes.soundingCount(); }
     float takeTrackHit (int track) noexcept { return trackHit[(size_t) track].exchange (0.0f); }
     const brux::Sequencer& getSequencer() const noexcept { return sequencer; }
     const brux::BarState& getShownState() const noexcept { return shownState; }
@@ -80,13 +82,6 @@ public:
     void setEventTap (EventTap tap, void* context) noexcept { eventTap = tap; eventTapContext = context; }
 
 private:
-    struct HeldNote
-    {
-        int32_t reserved = 0;
-        int32_t channel = 1; // 1..16
-        int32_t note = 0;
-    };
-
     struct RawParams
     {
         std::atomic<float>* seed = nullptr;
@@ -124,9 +119,10 @@ private:
     void fetchRawParams();
     void handleMidiInput (juce::MidiBuffer& midi) noexcept;
     brux::TransportState readTransport (int numSamples) noexcept;
-    void releaseHeldNotes (juce::MidiBuffer& midi) noexcept;
+    static void sendMidi (void* context, const brux::MidiOutput::Message& m);
     void propagateTempo (double bpm) noexcept;
-    void renderSubBlock (int offsetInBlock, int numSamples, double startPpq, double bpm, bool playing) noexcept;
+    void renderSubBlock (int offsetInBlock, int numSamples, double startPpq, double bpm, bool playing,
+                         juce::MidiBuffer& midiOut) noexcept;
     void publishSnapshot (double endPpq, bool playing) noexcept;
 
     juce::AudioProcessorValueTreeState parameters;
@@ -163,8 +159,10 @@ private:
     int eventCount = 0;
     std::array<float, kSubBlock> rackLeft {}, rackRight {};
 
-    std::array<HeldNote, kMaxHeldNotes> heldNotes {};
-    int heldNoteCount = 0;
+    // Notes sent to the host that still sound (their note-offs are pending);
+    // all of them are released when the transport stops.
+    brux::MidiOutput heldNotes;
+    bool releaseHeldNotesNext = false;
 
     juce::AudioProcessLoadMeasurer loadMeasurer;
     std::array<std::atomic<float>, brux::kNumTracks> trackHit {};

@@ -47,10 +47,17 @@ struct ProcessorRig
         midi.ensureSize (4096);
     }
 
+    juce::MidiBuffer lastOutput; // what the processor sent in the last block
+
+    // Like a host: the MIDI buffer carries this block's input in and the
+    // plug-in's output back; the next block starts with fresh input.
     void run (int n)
     {
         buffer.setSize (2, n, false, false, true);
         proc.processBlock (buffer, midi);
+        lastOutput.clear();
+        lastOutput.addEvents (midi, 0, -1, 0);
+        midi.clear();
     }
 
     void set (const char* id, float value) { proc.setParam (id, value); }
