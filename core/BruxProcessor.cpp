@@ -111,6 +111,7 @@ void BruxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         return;
 
     handleMidiInput (midi);
+    handlePinRequests();
     // Room for the notes BRUX sends; allocates only when a host hands over a
     // smaller buffer than before (in practice: the first block).
     midi.ensureSize (kMidiOutBytes);
@@ -292,7 +293,43 @@ void BruxProcessor::publishSnapshot (double endPpq, bool playing) noexcept
     s.arcBars = sequencer.conductor().currentArcBars();
     for (int j = 0; j < brux::kNumBanor; ++j)
         s.lanes[j] = lanes.display (j);
+    s.pinCount = pins.size();
     s.load = juce::jlimit (0.0f, 1.0f, static_cast<float> (loadMeasurer.getLoadAsProportion()));
+}
+
+//==============================================================================
+// Pins
+
+void BruxProcessor::handlePinRequests() noexcept
+{
+    if (! pinRequest.load() && ! unpinRequest.load() && ! clearPinsRequest.load())
+        return;
+    // The message thread holds the lock while it saves the project: leave the
+    // requests set and take them in a later block.
+    if (! pinLock.tryEnter())
+        return;
+
+    if (clearPinsRequest.exchange (false) && pins.size() > 0)
+    {
+        pins.clear();
+        pinsVersion.fetch_add (1);
+    }
+    if (pinRequest.exchange (false))
+    {
+        const int64_t bar = std::max<int64_t> (0, shownState.bar + 1); // from the next bar on
+        if (pins.pin (bar, shownState.lanes))
+            pinsVersion.fetch_add (1);
+    }
+    if (unpinRequest.exchange (false) && pins.unpinLatest())
+        pinsVersion.fetch_add (1);
+
+    pinLock.exit();
+}
+
+brux::PinList BruxProcessor::copyPins() const
+{
+    const juce::SpinLock::ScopedLockType lock (pinLock);
+    return pins;
 }
 
 //==============================================================================

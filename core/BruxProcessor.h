@@ -10,6 +10,7 @@
 #include "conductor/Lanes.h"
 #include "conductor/Sequencer.h"
 #include "core/MidiOutput.h"
+#include "core/PinList.h"
 #include "core/TempoDerived.h"
 #include "core/TransportFollower.h"
 #include "core/UiSnapshot.h"
@@ -59,6 +60,17 @@ public:
     void setParam (const char* id, float value);
 
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
+
+    // Pins. The interface raises the requests; the audio thread takes them at
+    // the start of a block, only if it gets the lock at once.
+    void requestPin() noexcept { pinRequest.exchange (true); }
+    void requestUnpin() noexcept { unpinRequest.exchange (true); }
+    void requestClearPins() noexcept { clearPinsRequest.exchange (true); }
+    void handlePinRequests() noexcept;
+    int getPinCount() const noexcept { return pins.size(); }
+    int getPinsVersion() const noexcept { return pinsVersion.load(); }
+    // A copy of the list, taken under the lock (message thread).
+    brux::PinList copyPins() const;
 
     // Read by the interface and by tests.
     const brux::UiSnapshot& getUiSnapshot() const noexcept { return uiSnapshot; }
@@ -162,6 +174,11 @@ private:
     // Notes sent to the host that still sound (their note-offs are pending);
     // all of them are released when the transport stops.
     brux::MidiOutput heldNotes;
+
+    brux::PinList pins;
+    std::atomic<int> pinsVersion { 0 };
+    mutable juce::SpinLock pinLock;
+    std::atomic<bool> pinRequest { false }, unpinRequest { false }, clearPinsRequest { false };
     bool releaseHeldNotesNext = false;
 
     juce::AudioProcessLoadMeasurer loadMeasurer;

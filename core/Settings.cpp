@@ -53,9 +53,9 @@ brux::ConductorSettings BruxProcessor::buildSettings() const
         s.locks[t] = value (raw.las[t]) > 0.5f;
     s.learnedStyle = nullptr;
     s.learnedVersion = 0;
-    s.pins = nullptr;
-    s.pinCount = 0;
-    s.pinsVersion = 0;
+    s.pins = pins.data();
+    s.pinCount = pins.size();
+    s.pinsVersion = pinsVersion.load (std::memory_order_relaxed);
     return s;
 }
 
