@@ -6,7 +6,7 @@ namespace brux
 
 namespace
 {
-    // One pattern letter -> the step it stands for (spec Part 2.2 letter table).
+    // One pattern letter -> the step it stands for (the letter table of the pattern language).
     // Every character other than '.' is a hit with probability 1.0; letters
     // not listed behave like 'x'.
     Step stepForLetter (char letter) noexcept

@@ -3,7 +3,7 @@
 namespace brux
 {
 
-// The sixteen built-in rhythm grammars (spec Part 2.2), in table order: the
+// The sixteen built-in rhythm grammars, in table order: the
 // order of the style choice list. Field order follows the Style record:
 //   name, description,
 //   bpm, swing, micro,

@@ -200,7 +200,7 @@ TEST (StyleParse, LongPatternsAreCutTo32)
 TEST (StyleLookup, AutomaticUsesKeyedHash)
 {
     // Reference values computed outside this code base from the hash
-    // definition of Part 2.1: hashOf(seed, 87, 0) AND 15.
+    // definition: hashOf(seed, 87, 0) AND 15.
     EXPECT_EQ (automaticStyleIndex (0), 10);
     EXPECT_EQ (automaticStyleIndex (1), 12);
     EXPECT_EQ (automaticStyleIndex (42), 11);
@@ -265,7 +265,7 @@ TEST (StyleLookup, OutOfRangeFallsBackToFirstStyle)
 
 TEST (StyleTable, NamesInChoiceListOrder)
 {
-    // The style choice list (Part 1.1) is "AUTO (SEED)", these sixteen in this
+    // The style choice list is "AUTO (SEED)", these sixteen in this
     // order, then "LÄRD (MIDI)".
     const char* expected[kNumStyles] = {
         "LESS IS MORE", "HYPNOS", "SPASTIK", "MINIMAL NATION",
@@ -317,7 +317,7 @@ TEST (StyleTable, PatternsUseOnlyTableLetters)
 
 TEST (StyleTable, PatternLengths)
 {
-    // Read off the spec table by counting characters: every main pattern is
+    // Read off the style table by counting characters: every main pattern is
     // 16 steps except these.
     struct Odd { int style, track, length; };
     const Odd odd[] = {
@@ -374,8 +374,8 @@ TEST (StyleTable, EmptySlots)
 
 TEST (StyleTable, NumericRanges)
 {
-    // Sanity bounds that every row of the spec table satisfies (not rules of
-    // the spec themselves, except neighbours being valid style indices).
+    // Sanity bounds that every row of the style table satisfies (not rules of
+    // the grammar themselves, except neighbours being valid style indices).
     for (int i = 0; i < kNumStyles; ++i)
     {
         const Style& s = kStyles[i];
@@ -441,7 +441,7 @@ TEST (StyleTable, LengthChoicesAreUsableAndPackedFirst)
 }
 
 // ---------------------------------------------------------------------------
-// Table: values read by hand from the spec text
+// Table: values read by hand from the design tables
 
 TEST (StyleTable, SpotChecksScalars)
 {
@@ -477,7 +477,7 @@ TEST (StyleTable, SpotChecksScalars)
     EXPECT_FLOAT_EQ (s15.acid, 0.9f);
     EXPECT_FLOAT_EQ (s15.cut, 0.1f);
 
-    // The bpm column of the spec table, summed.
+    // The bpm column of the style table, summed.
     int bpmSum = 0;
     for (const auto& s : kStyles)
         bpmSum += s.bpm;
