@@ -6,10 +6,18 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <set>
 #include <vector>
 
 using namespace brux;
+
+// Allocation counting shared with the voice tests.
+namespace voicesTest
+{
+long countAllocations(const std::function<void()>& work);
+bool allocationCountingWorks();
+} // namespace voicesTest
 
 namespace
 {
@@ -878,6 +886,7 @@ TEST_P(RackExtremes, OutputStaysBelowFullScaleAndFinite)
     std::vector<Event> sub;
     double qn = 0.0;
     float peak = 0.0f;
+    long allocations = 0;
     for (int p = 0; p < total; p += 512)
     {
         sub.clear();
@@ -885,7 +894,9 @@ TEST_P(RackExtremes, OutputStaysBelowFullScaleAndFinite)
             for (int t = 0; t < kNumTracks; ++t)
                 sub.push_back(ev(s - p, t, 30 + 13 * t + (s / sixteenth) % 24, 1.0f, sixteenth, (s / sixteenth) % 2));
         lanes.step(settings, qn, c.bpm / 60.0 / c.rate, c.rate, 512, true);
-        rack.render(sub.data(), static_cast<int>(sub.size()), l.data(), r.data(), 512, nullptr, nullptr);
+        allocations += voicesTest::countAllocations([&] {
+            rack.render(sub.data(), static_cast<int>(sub.size()), l.data(), r.data(), 512, nullptr, nullptr);
+        });
         for (int i = 0; i < 512; ++i)
         {
             ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << "sample " << p + i;
@@ -895,6 +906,8 @@ TEST_P(RackExtremes, OutputStaysBelowFullScaleAndFinite)
     }
     EXPECT_LE(peak, 0.9f);
     EXPECT_GT(peak, 0.05f) << "the extremes must actually sound";
+    if (voicesTest::allocationCountingWorks())
+        EXPECT_EQ(allocations, 0) << "render runs on the audio thread";
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, RackExtremes,
