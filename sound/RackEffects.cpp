@@ -257,8 +257,10 @@ void Rack::wobble(int n) noexcept
             i0 = lineLength - 1;
         const int i1 = i0 + 1 < lineLength ? i0 + 1 : 0;
         const float f = r - static_cast<float>(i0);
-        L[i] = skewLeft[static_cast<size_t>(i0)] + (skewLeft[static_cast<size_t>(i1)] - skewLeft[static_cast<size_t>(i0)]) * f;
-        R[i] = skewRight[static_cast<size_t>(i0)] + (skewRight[static_cast<size_t>(i1)] - skewRight[static_cast<size_t>(i0)]) * f;
+        const float l0 = skewLeft[static_cast<size_t>(i0)];
+        const float r0 = skewRight[static_cast<size_t>(i0)];
+        L[i] = l0 + (skewLeft[static_cast<size_t>(i1)] - l0) * f;
+        R[i] = r0 + (skewRight[static_cast<size_t>(i1)] - r0) * f;
 
         if (++skewWrite >= lineLength)
             skewWrite = 0;
@@ -318,8 +320,10 @@ void Rack::echo(int n) noexcept
         const float ra = a0 + (echoA[static_cast<size_t>(i1)] - a0) * f;
         const float rb = b0 + (echoB[static_cast<size_t>(i1)] - b0) * f;
 
-        echoA[static_cast<size_t>(echoWrite)] = std::tanh(echoLowA.process(echoHighA.process(rb).high).low * fb + in[i]);
-        echoB[static_cast<size_t>(echoWrite)] = std::tanh(echoLowB.process(echoHighB.process(ra).high).low * fb);
+        const float fromB = echoLowA.process(echoHighA.process(rb).high).low;
+        const float fromA = echoLowB.process(echoHighB.process(ra).high).low;
+        echoA[static_cast<size_t>(echoWrite)] = std::tanh(fromB * fb + in[i]);
+        echoB[static_cast<size_t>(echoWrite)] = std::tanh(fromA * fb);
         if (++echoWrite >= lineLength)
             echoWrite = 0;
 
@@ -332,11 +336,16 @@ void Rack::echo(int n) noexcept
 // is not finite is written as silence so it never reaches the host.
 void Rack::output(float* outLeft, float* outRight, int n) noexcept
 {
+    const float* pump = pumpBuffer.data();
+    const float* kickL = kickLeft.data();
+    const float* kickR = kickRight.data();
+    const float* mainL = mainLeft.data();
+    const float* mainR = mainRight.data();
     for (int i = 0; i < n; ++i)
     {
-        const float g = 1.0f - 0.85f * pumpAmount * pumpBuffer[static_cast<size_t>(i)];
-        const float l = 0.9f * std::tanh((kickLeft[static_cast<size_t>(i)] + g * mainLeft[static_cast<size_t>(i)]) * masterGain * 1.2f);
-        const float r = 0.9f * std::tanh((kickRight[static_cast<size_t>(i)] + g * mainRight[static_cast<size_t>(i)]) * masterGain * 1.2f);
+        const float g = 1.0f - 0.85f * pumpAmount * pump[i];
+        const float l = 0.9f * std::tanh((kickL[i] + g * mainL[i]) * masterGain * 1.2f);
+        const float r = 0.9f * std::tanh((kickR[i] + g * mainR[i]) * masterGain * 1.2f);
         outLeft[i] = std::isfinite(l) ? l : 0.0f;
         outRight[i] = std::isfinite(r) ? r : 0.0f;
     }

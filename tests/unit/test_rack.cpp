@@ -633,6 +633,38 @@ TEST(RackCrush, CrusherHoldsAndQuantisesTheMainBusButNotTheKick)
     }
 }
 
+TEST(RackSkew, WobbleDelaysTheMainBusFullyWetWithinItsRange)
+{
+    for (const float skew : { 0.25f, 1.0f })
+    {
+        Harness h;
+        h.rack.skewAmount = skew;
+        h.probe[Hat]->mode = Probe::Impulse;
+        h.probe[Hat]->levelL = h.probe[Hat]->levelR = 0.5f;
+        h.probe[Kick]->mode = Probe::Impulse;
+        h.probe[Kick]->levelL = h.probe[Kick]->levelR = 0.5f;
+        h.rack.pumpAmount = 0.0f;
+        // Hits spread over the wobble's slow cycle (0.55 Hz).
+        std::vector<Event> events;
+        for (int at = 1000; at < 96000; at += 9000)
+            events.push_back(ev(at, Hat));
+        events.push_back(ev(500, Kick));
+        const Stereo out = h.run(96000, events);
+
+        EXPECT_NEAR(h.bus(out.left[500]), 0.5, 1e-5) << "the kick bus is not delayed";
+        const int shortest = static_cast<int>(0.0015 * 48000.0);
+        const int longest = static_cast<int>((0.0015 + 0.009 * skew) * 48000.0) + 2;
+        for (int at = 1000; at < 96000; at += 9000)
+        {
+            EXPECT_EQ(out.left[at], 0.0f) << "no dry signal";
+            const int peak = argmaxAbs(out.left, at, at + 700);
+            EXPECT_GE(peak - at, shortest) << skew;
+            EXPECT_LE(peak - at, longest) << skew;
+            EXPECT_GT(std::fabs(out.left[peak]), 0.1);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Lane effects
 
