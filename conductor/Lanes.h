@@ -14,6 +14,7 @@
 #include "conductor/CoreTypes.h"
 #include "conductor/LaneSettings.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace brux
@@ -178,7 +179,7 @@ constexpr Weighted kMacroTracks[] { { Bas, 4 }, { Stab, 3 }, { Perc, 2 }, { Hat,
 
 constexpr int32_t kStepChoices[10] { 5, 7, 8, 9, 11, 12, 13, 16, 16, 16 };
 
-template <int N>
+template <std::size_t N>
 constexpr int32_t total (const Weighted (&table)[N]) noexcept
 {
     int32_t sum = 0;
@@ -188,7 +189,7 @@ constexpr int32_t total (const Weighted (&table)[N]) noexcept
 }
 
 // The entry whose cumulative weight range holds `draw` (0..total-1).
-template <int N>
+template <std::size_t N>
 constexpr int32_t pick (const Weighted (&table)[N], int32_t draw) noexcept
 {
     for (const auto& w : table)

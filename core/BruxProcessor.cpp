@@ -81,6 +81,8 @@ void BruxProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
     const double rate = (newSampleRate > 0.0 && std::isfinite (newSampleRate)) ? newSampleRate : 44100.0;
     sampleRate = rate;
 
+    // The driver never hands more than 512 samples to any stage.
+    rack.prepare (rate, &lanes, nullptr, nullptr);
     loadMeasurer.reset (rate, juce::jmax (1, samplesPerBlock));
     lanes.reset();
     // Notes still sounding downstream are released with the next block
@@ -214,6 +216,13 @@ void BruxProcessor::sendMidi (void* context, const brux::MidiOutput::Message& m)
 void BruxProcessor::propagateTempo (double bpm) noexcept
 {
     tempoDerived = brux::deriveTempo (bpm, sampleRate);
+    for (int t = 0; t < brux::kNumTracks; ++t)
+    {
+        rack.synth[(size_t) t]->setTempo (bpm);
+        rack.sampler[(size_t) t]->beatSeconds = static_cast<float> (tempoDerived.beatSeconds);
+    }
+    rack.secondsPerBeat = static_cast<float> (tempoDerived.beatSeconds);
+    rack.pumpCoef = static_cast<float> (tempoDerived.pumpCoef);
     ++tempoPropagations;
     lastBpm = bpm;
 }
@@ -244,6 +253,24 @@ void BruxProcessor::renderSubBlock (int offsetInBlock, int numSamples, double st
         heldNotes.addEvents (events.data(), eventCount, offsetInBlock, layout, sendMidi, &midiOut);
     }
 
+    // Sound macros: the conductor's walk plus the lanes' M1..M4.
+    for (int t = 0; t < brux::kNumTracks; ++t)
+    {
+        for (int k = 0; k < brux::kNumMacros; ++k)
+        {
+            const float v = juce::jlimit (0.0f, 1.0f, shownState.macros[t][k] + lanes.macroOffset (t, k));
+            rack.synth[(size_t) t]->setMacro (k, v);
+            rack.sampler[(size_t) t]->setMacro (k, v);
+            rack.acid[(size_t) t]->setMacro (k, v);
+        }
+        float semitones = 0.0f;
+        if (lanes.pitchOffset (t, semitones))
+        {
+            rack.sampler[(size_t) t]->setPitchOffset (semitones);
+            rack.acid[(size_t) t]->setPitchOffset (semitones);
+        }
+    }
+
     for (int i = 0; i < eventCount; ++i)
     {
         const auto& e = events[(size_t) i];
@@ -252,8 +279,18 @@ void BruxProcessor::renderSubBlock (int offsetInBlock, int numSamples, double st
             eventTap (eventTapContext, blockStartSample + offsetInBlock + e.offset, e);
     }
 
-    std::fill_n (rackLeft.begin(), numSamples, 0.0f);
-    std::fill_n (rackRight.begin(), numSamples, 0.0f);
+    for (int t = 0; t < brux::kNumTracks; ++t)
+        rack.hosted[t] = false;
+    rack.render (events.data(), eventCount, rackLeft.data(), rackRight.data(), numSamples, nullptr, nullptr);
+
+    // Nothing non-finite may reach the host, whatever a stage did.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (! std::isfinite (rackLeft[(size_t) i]))
+            rackLeft[(size_t) i] = 0.0f;
+        if (! std::isfinite (rackRight[(size_t) i]))
+            rackRight[(size_t) i] = 0.0f;
+    }
 }
 
 void BruxProcessor::publishSnapshot (double endPpq, bool playing) noexcept

@@ -14,6 +14,7 @@
 #include "core/TempoDerived.h"
 #include "core/TransportFollower.h"
 #include "core/UiSnapshot.h"
+#include "sound/Rack.h"
 #include "sound/RackSettings.h"
 
 #include <array>
@@ -86,6 +87,7 @@ public:
     float takeTrackHit (int track) noexcept { return trackHit[(size_t) track].exchange (0.0f); }
     const brux::Sequencer& getSequencer() const noexcept { return sequencer; }
     const brux::BarState& getShownState() const noexcept { return shownState; }
+    brux::Rack& getRack() noexcept { return rack; }
 
     // Sees every event that reaches the rack, after the lanes: (context,
     // absolute sample index of the event, event). For inspection tools; set
@@ -164,6 +166,7 @@ private:
     // Composition and modulation
     brux::Sequencer sequencer;
     brux::Lanes lanes;
+    brux::Rack rack;
 
     // Per sub-block data
     brux::BarState shownState;

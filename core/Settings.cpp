@@ -102,6 +102,7 @@ void BruxProcessor::readSettings()
     r.crushAmount = value (raw.kross);
     r.skewAmount = value (raw.skev);
     r.masterGain = value (raw.volym) * 1.2f;
+    rack.applySettings (r);
 
     namespace p = brux::param;
     for (int n = 0; n < brux::kNumBanor; ++n)

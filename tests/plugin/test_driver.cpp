@@ -162,12 +162,12 @@ TEST (Driver, NonPositiveSampleRateFallsBack)
     }
 }
 
-TEST (Driver, OutputIsExactSilenceForAnyBlockSizeAndExtraChannelsStayClear)
+TEST (Driver, StoppedOutputIsExactSilenceForAnyBlockSize)
 {
     ProcessorRig rig;
     for (int n : { 1, 37, 512, 513, 1300, 4096 })
     {
-        rig.head.next = ScriptedPlayHead::playingAt (0.0, 126.0);
+        rig.head.next = ScriptedPlayHead::playingAt (0.0, 126.0, false);
         rig.buffer.setSize (2, n, false, false, true);
         for (int ch = 0; ch < 2; ++ch)
             juce::FloatVectorOperations::fill (rig.buffer.getWritePointer (ch), 0.5f, n);
@@ -176,6 +176,31 @@ TEST (Driver, OutputIsExactSilenceForAnyBlockSizeAndExtraChannelsStayClear)
     }
     juce::AudioBuffer<float> empty (2, 0);
     rig.proc.processBlock (empty, rig.midi); // n = 0 does nothing
+}
+
+TEST (Driver, PlayingFillsBothChannelsWithFiniteAudioBelowFullScale)
+{
+    ProcessorRig rig;
+    double ppq = 0.0;
+    float peak[2] {};
+    for (int i = 0; i < 200; ++i)
+    {
+        rig.head.next = ScriptedPlayHead::playingAt (ppq, 126.0);
+        rig.run (1300);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 0; k < 1300; ++k)
+            {
+                const float v = rig.buffer.getSample (ch, k);
+                ASSERT_TRUE (std::isfinite (v));
+                peak[ch] = std::max (peak[ch], std::abs (v));
+            }
+        ppq += 1300.0 / 48000.0 * 126.0 / 60.0;
+    }
+    for (float p : peak)
+    {
+        EXPECT_GT (p, 0.05f);
+        EXPECT_LE (p, 1.0f);
+    }
 }
 
 TEST (Driver, SnapshotPositionAtTheEndOfTheBlock)
