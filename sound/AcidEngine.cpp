@@ -70,10 +70,11 @@ inline float blepResidual(float t, float dt)
 
 // One morphing oscillator: a saw whose rising ramp is bent at the pulse
 // width, blended toward a pulse of that width. Both are band-limited.
-inline float morphOscillator(float t, float pw, float dt, float morph)
+// invPw and invRest are 1/pw and 1/(1 - pw), worked out once per block.
+inline float morphOscillator(float t, float pw, float invPw, float invRest, float dt, float morph)
 {
-    float saw = t < pw ? 2.0f * (0.5f * t / pw) - 1.0f
-                       : 2.0f * (0.5f + 0.5f * (t - pw) / (1.0f - pw)) - 1.0f;
+    float saw = t < pw ? 2.0f * (0.5f * t * invPw) - 1.0f
+                       : 2.0f * (0.5f + 0.5f * (t - pw) * invRest) - 1.0f;
     saw -= blepResidual(t, dt);
 
     float fall = t - pw;
@@ -206,6 +207,12 @@ void AcidEngine::render(float* left, float* right, int n)
     const float foldAmt = (macro[3] + 0.5f) * fold;
     const float fmax = std::min(0.42f * sampleRate, 20000.0f);
     const float pw1 = 0.5f - 0.45f * pwmDepth;
+    // Reciprocals hoisted out of the sample loop: this voice runs on every
+    // track in the heaviest settings, and divisions dominate its cost.
+    const float invPw1 = 1.0f / pw1;
+    const float invRest1 = 1.0f / (1.0f - pw1);
+    const float invRate = 1.0f / sampleRate;
+    const float outScale = 0.8f / sqrtGain;
 
     for (int i = 0; i < n; ++i)
     {
@@ -220,12 +227,12 @@ void AcidEngine::render(float* left, float* right, int n)
         }
 
         freq = targetFreq + (freq - targetFreq) * glide;
-        const float inc1 = freq / sampleRate;
-        const float inc2 = freq * osc2Ratio / sampleRate;
+        const float inc1 = freq * invRate;
+        const float inc2 = freq * osc2Ratio * invRate;
 
-        const float osc1 = morphOscillator(phase1, pw1, inc1, morph);
+        const float osc1 = morphOscillator(phase1, pw1, invPw1, invRest1, inc1, morph);
         advanceWithin(phase1, inc1);
-        const float osc2 = morphOscillator(phase2, 0.5f, inc2, morph);
+        const float osc2 = morphOscillator(phase2, 0.5f, 2.0f, 2.0f, inc2, morph);
         advanceWithin(phase2, inc2);
         advanceWithin(subPhase, inc1 * 0.5f);
         const float sub = subPhase < 0.5f ? 1.0f : -1.0f;
@@ -239,17 +246,18 @@ void AcidEngine::render(float* left, float* right, int n)
         const float acc = 1.0f + accent * accentAmount;
         const float fc = cutBase * (1.0f + 0.3f * accent) * std::exp2(envDepth * acc * env);
         const float w = fc < 20.0f ? 20.0f * kPi : (fc > fmax ? fmax * kPi : fc * kPi);
-        const float g = std::tan(w / sampleRate);
-        const float G = g / (1.0f + g);
+        const float g = std::tan(w * invRate);
+        const float inv1g = 1.0f / (1.0f + g);
+        const float G = g * inv1g;
 
         // Zero-delay-feedback ladder: solve the feedback loop for this sample
         // from the stage states, saturate its input, then run four one-poles.
         const float G2 = G * G;
         const float G3 = G2 * G;
         const float G4 = G3 * G;
-        const float S = (G3 * stage[0] + G2 * stage[1] + G * stage[2] + stage[3]) / (1.0f + g);
+        const float S = (G3 * stage[0] + G2 * stage[1] + G * stage[2] + stage[3]) * inv1g;
         const float u = ((1.0f + 0.35f * k) * x - k * S) / (1.0f + k * G4);
-        float in = std::tanh(1.3f * u) / 1.3f;
+        float in = saturate(1.3f * u) * (1.0f / 1.3f);
         float lp[4];
         for (int s = 0; s < 4; ++s)
         {
@@ -270,7 +278,7 @@ void AcidEngine::render(float* left, float* right, int n)
 
         env *= envDecay;
 
-        const float out = std::tanh(y * gain) / sqrtGain * amp * acc * 0.8f;
+        const float out = saturate(y * gain) * outScale * amp * acc;
         left[i] += out;
         right[i] += out;
     }

@@ -78,7 +78,7 @@ void BassEngine::render(float* left, float* right, int n)
         }
 
         const float y = lowPass2.process(lowPass1.process(x).low).low;
-        const float out = std::tanh(y * drive) / sqrtDrive * amp * 0.8f;
+        const float out = saturate(y * drive) / sqrtDrive * amp * 0.8f;
         left[i] += out;
         right[i] += out;
 

@@ -53,7 +53,7 @@ void KickEngine::render(float* left, float* right, int n)
     {
         advancePhase(phase, (baseHz + 190.0f * (pitchEnv * pitchEnv)) / sampleRate);
         const float s = sinCycle(phase) * amp + nextNoise(rng) * clickEnv * 0.25f;
-        const float out = std::tanh(s * drive) * 0.9f;
+        const float out = saturate(s * drive) * 0.9f;
         left[i] += out;
         right[i] += out;
 

@@ -322,8 +322,8 @@ void Rack::echo(int n) noexcept
 
         const float fromB = echoLowA.process(echoHighA.process(rb).high).low;
         const float fromA = echoLowB.process(echoHighB.process(ra).high).low;
-        echoA[static_cast<size_t>(echoWrite)] = std::tanh(fromB * fb + in[i]);
-        echoB[static_cast<size_t>(echoWrite)] = std::tanh(fromA * fb);
+        echoA[static_cast<size_t>(echoWrite)] = saturate(fromB * fb + in[i]);
+        echoB[static_cast<size_t>(echoWrite)] = saturate(fromA * fb);
         if (++echoWrite >= lineLength)
             echoWrite = 0;
 
@@ -344,8 +344,8 @@ void Rack::output(float* outLeft, float* outRight, int n) noexcept
     for (int i = 0; i < n; ++i)
     {
         const float g = 1.0f - 0.85f * pumpAmount * pump[i];
-        const float l = 0.9f * std::tanh((kickL[i] + g * mainL[i]) * masterGain * 1.2f);
-        const float r = 0.9f * std::tanh((kickR[i] + g * mainR[i]) * masterGain * 1.2f);
+        const float l = 0.9f * saturate((kickL[i] + g * mainL[i]) * masterGain * 1.2f);
+        const float r = 0.9f * saturate((kickR[i] + g * mainR[i]) * masterGain * 1.2f);
         outLeft[i] = std::isfinite(l) ? l : 0.0f;
         outRight[i] = std::isfinite(r) ? r : 0.0f;
     }

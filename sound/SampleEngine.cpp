@@ -240,7 +240,7 @@ void SampleEngine::render(float* left, float* right, int n)
     lowPassLeft.set(cutoff, 0.707f, sampleRate);
     lowPassRight.set(cutoff, 0.707f, sampleRate);
     const float drive = 1.0f + 2.5f * macro[3];
-    const float norm = 1.0f / std::tanh(drive);
+    const float norm = 1.0f / saturate(drive);
 
     int lineLength = 0;
     int delay = 1;
@@ -274,8 +274,8 @@ void SampleEngine::render(float* left, float* right, int n)
         float* outRight = right + start;
         for (int i = 0; i < m; ++i)
         {
-            float outL = std::tanh(lowPassLeft.process(sumL[i]).low * drive) * norm * 0.85f;
-            float outR = std::tanh(lowPassRight.process(sumR[i]).low * drive) * norm * 0.85f;
+            float outL = saturate(lowPassLeft.process(sumL[i]).low * drive) * norm * 0.85f;
+            float outR = saturate(lowPassRight.process(sumR[i]).low * drive) * norm * 0.85f;
 
             if (echo)
             {
@@ -289,8 +289,8 @@ void SampleEngine::render(float* left, float* right, int n)
                 const float rr = echoRight[static_cast<size_t>(r)];
                 const float fromRight = rightLowPass.process(rightHighPass.process(rr).high).low;
                 const float fromLeft = leftLowPass.process(leftHighPass.process(rl).high).low;
-                echoLeft[static_cast<size_t>(echoWrite)] = std::tanh(fb * fromRight + 0.5f * (outL + outR));
-                echoRight[static_cast<size_t>(echoWrite)] = std::tanh(fb * fromLeft);
+                echoLeft[static_cast<size_t>(echoWrite)] = saturate(fb * fromRight + 0.5f * (outL + outR));
+                echoRight[static_cast<size_t>(echoWrite)] = saturate(fb * fromLeft);
                 if (++echoWrite >= lineLength)
                     echoWrite = 0;
                 outL += wet * rl;

@@ -131,8 +131,8 @@ void StabEngine::render(float* left, float* right, int n)
 
         const float fromRight = rightLowPass.process(rightHighPass.process(rr).high).low;
         const float fromLeft = leftLowPass.process(leftHighPass.process(rl).high).low;
-        echoLeft[static_cast<size_t>(echoWrite)] = std::tanh(fb * fromRight + v);
-        echoRight[static_cast<size_t>(echoWrite)] = std::tanh(fb * fromLeft);
+        echoLeft[static_cast<size_t>(echoWrite)] = saturate(fb * fromRight + v);
+        echoRight[static_cast<size_t>(echoWrite)] = saturate(fb * fromLeft);
 
         if (++echoWrite >= lineLength)
             echoWrite = 0;

@@ -285,3 +285,21 @@ TEST(DspPolyBlep, CloserToBandLimitedSawThanNaiveRamp)
     EXPECT_FLOAT_EQ(brux::polyBlepSaw(0.5f, 0.01f), 0.0f);
     EXPECT_FLOAT_EQ(brux::polyBlepSaw(0.75f, 0.01f), 0.5f);
 }
+
+// The fast saturator stands in for tanh everywhere audio is driven.
+TEST (DspSaturate, MatchesTanhAndIsOddAndBounded)
+{
+    double worst = 0.0;
+    for (int i = -200000; i <= 200000; ++i)
+    {
+        const float x = static_cast<float> (i) * 1.0e-4f; // -20..20
+        const float y = brux::saturate (x);
+        worst = std::max (worst, std::abs (static_cast<double> (y) - std::tanh (static_cast<double> (x))));
+        ASSERT_EQ (brux::saturate (-x), -y) << x;
+        ASSERT_LE (std::abs (y), 1.0f);
+    }
+    EXPECT_LT (worst, 5.0e-7); // a few float steps
+    EXPECT_EQ (brux::saturate (0.0f), 0.0f);
+    EXPECT_EQ (brux::saturate (1.0e30f), 1.0f);
+    EXPECT_TRUE (std::isnan (brux::saturate (std::nanf (""))));
+}
