@@ -1,0 +1,102 @@
+// Long renders with every setting at its extremes: the output must stay
+// finite and never exceed full scale, at every sample rate BRUX supports.
+
+#include "TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using brux::test::ProcessorRig;
+using brux::test::ScriptedPlayHead;
+
+namespace
+{
+void extremeSettings (BruxProcessor& p)
+{
+    p.setParam ("kross", 1.0f);
+    p.setParam ("skev", 1.0f);
+    p.setParam ("ekoFb", 1.0f);
+    p.setParam ("ekoNiv", 1.0f);
+    p.setParam ("ekoTid", 5.0f);
+    p.setParam ("pump", 1.0f);
+    p.setParam ("volym", 1.0f);
+    p.setParam ("kaos", 1.0f);
+    p.setParam ("svang", 1.0f);
+    for (int t = 0; t < brux::kNumTracks; ++t)
+    {
+        p.setParam (("eko" + std::to_string (t)).c_str(), 1.0f);
+        p.setParam (("lvl" + std::to_string (t)).c_str(), 1.5f);
+    }
+    // Half the tracks on the acid voice, the others on their own engines.
+    for (int t : { 1, 3, 4 })
+    {
+        p.getRack().acid[(size_t) t]->select (t * 3, 500 + t);
+        p.getRack().source[t] = brux::SourceAcid;
+    }
+}
+
+// Every minute the lanes move to other targets, alternating full positive and
+// full negative depth, so over the render every target is driven both ways.
+void laneRound (BruxProcessor& p, int round)
+{
+    for (int n = 1; n <= 8; ++n)
+    {
+        const auto id = [n] (const char* suffix) { return "b" + std::to_string (n) + suffix; };
+        p.setParam (id ("mal").c_str(), (float) ((n + round) % 12));
+        p.setParam (id ("spar").c_str(), (float) ((n + round) % 7));
+        p.setParam (id ("steg").c_str(), (float) (1 + (n * 5 + round) % 32));
+        p.setParam (id ("slag").c_str(), (float) ((n * 3 + round) % 33));
+        p.setParam (id ("takt").c_str(), (float) ((n + round) % 9));
+        p.setParam (id ("djup").c_str(), (round + n) % 2 ? 1.0f : -1.0f);
+        p.setParam (id ("decay").c_str(), (float) (round % 2));
+    }
+}
+
+class ExtremeRender : public testing::TestWithParam<double>
+{
+};
+} // namespace
+
+TEST_P (ExtremeRender, TenMinutesStayFiniteAndBelowFullScale)
+{
+    const double rate = GetParam();
+    ProcessorRig rig (rate, 512);
+    extremeSettings (rig.proc);
+
+    const int block = 512;
+    const int64_t total = static_cast<int64_t> (600.0 * rate);
+    const int64_t minute = static_cast<int64_t> (60.0 * rate);
+    double ppq = 0.0;
+    float peak = 0.0f;
+    int round = -1;
+    for (int64_t pos = 0; pos < total; pos += block)
+    {
+        if (pos / minute != round)
+        {
+            round = static_cast<int> (pos / minute);
+            laneRound (rig.proc, round);
+        }
+        // Tempo alternates between the extremes every half minute.
+        const double bpm = (pos / (minute / 2)) % 2 == 0 ? 20.0 : 400.0;
+        rig.head.next = ScriptedPlayHead::playingAt (ppq, bpm);
+        rig.run (block);
+        ppq += block / rate * bpm / 60.0;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float* d = rig.buffer.getReadPointer (ch);
+            for (int i = 0; i < block; ++i)
+            {
+                ASSERT_TRUE (std::isfinite (d[i])) << "at sample " << pos + i;
+                peak = std::max (peak, std::abs (d[i]));
+            }
+        }
+    }
+    EXPECT_LE (peak, 1.0f);
+    EXPECT_GT (peak, 0.01f); // and it did play
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, ExtremeRender, testing::Values (22050.0, 44100.0, 48000.0, 96000.0, 192000.0),
+                          [] (const testing::TestParamInfo<double>& info) {
+                              return std::to_string (static_cast<int> (info.param));
+                          });
