@@ -6,3 +6,11 @@ set_tests_properties(lv2_bundle_validates PROPERTIES LABELS host)
 
 # The command-line tool end to end.
 add_test(NAME cli_end_to_end COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/check_cli.sh $<TARGET_FILE:brux>)
+
+# BRUX in jalv, a real LV2 host, with the transport rolling.
+set(BRUX_HOST_TOOLS "${CMAKE_SOURCE_DIR}/../shared/tools" CACHE PATH "Workplace scripts that run LV2 bundles in real hosts")
+add_test(NAME lv2_plays_in_jalv
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/check_jalv_render.sh "$<TARGET_FILE_DIR:BRUX_LV2>" "${BRUX_LV2_URI}")
+set_tests_properties(lv2_plays_in_jalv PROPERTIES
+  LABELS host SKIP_RETURN_CODE 77 TIMEOUT 120
+  ENVIRONMENT "BRUX_HOST_TOOLS=${BRUX_HOST_TOOLS}")
