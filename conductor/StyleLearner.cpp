@@ -285,7 +285,15 @@ std::optional<FileNotes> notesOfFile (std::span<const uint8_t> bytes)
     for (size_t ti = 0; ti < file->tracks.size(); ++ti)
     {
         const MidiTrack& track = file->tracks[ti];
-        const TrackRole role = roleForName (track.name());
+        // A name speaks for an instrument only when the track plays on one
+        // channel; a track with several (all of a format 0 file, typically)
+        // is named after the song.
+        int channels = 0;
+        for (const auto& e : track.events)
+            if (e.isNoteOn())
+                channels |= 1 << e.channel();
+        const bool oneChannel = channels != 0 && (channels & (channels - 1)) == 0;
+        const TrackRole role = oneChannel ? roleForName (track.name()) : TrackRole {};
         for (const auto& e : track.events)
         {
             if (! e.isNoteOn())

@@ -10,6 +10,10 @@
 //
 // Which notes go to which track:
 //
+//   Names (rules 1 and 2) count only for a MIDI track whose notes all use
+//   one channel; a track with several channels, such as the one track of a
+//   format 0 file, is taken to be named after the song.
+//
 //   1. A MIDI track named exactly KICK, HAT, CLICK, PERC, BAS or STAB (any
 //      case; the names this program writes into its own exports) goes whole
 //      to that track. In such a PERC track the interval of a note is taken

@@ -1,3 +1,4 @@
+#include "conductor/Conductor.h"
 #include "conductor/LearnedStyle.h"
 #include "conductor/MidiExport.h"
 #include "conductor/MidiFile.h"
@@ -210,6 +211,36 @@ TEST (LearnerRoundTrip, SameLoopAtAnyResolutionOrTimingGivesTheSamePatterns)
     EXPECT_STREQ (r.style->style().description, "first.mid, second.MIDI");
 }
 
+TEST (LearnerRoundTrip, TheConductorComposesInTheLearnedStyle)
+{
+    const auto r = learnOne (exportOf (playStyle (kStyles[6], 0.65f, 4), 124, 4));
+    ASSERT_TRUE (r.style.has_value());
+    const LearnedStyle learned = *r.style; // a copy: the view must still be its own
+
+    Conductor c;
+    c.settings.style = kLearnedStyleIndex;
+    c.settings.learnedStyle = &learned.style();
+    c.settings.chaos = 1.0f;
+    c.buildFirstArc();
+    c.reset();
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        LaneGenome want;
+        parsePattern (learned.pattern (t).c_str(), want);
+        EXPECT_EQ (c.baseLane (t).length, want.length) << laneName (t);
+        for (int i = 0; i < want.length; ++i)
+            EXPECT_EQ (c.baseLane (t).steps[i].on, want.steps[i].on) << laneName (t) << " step " << i;
+    }
+    // Style drift never leaves a learned style, however long it plays.
+    for (int bar = 0; bar < 600; ++bar)
+    {
+        c.advance();
+        ASSERT_EQ (c.state.style, kLearnedStyleIndex) << bar;
+        for (int t = 0; t < kNumTracks; ++t)
+            ASSERT_TRUE (c.state.lanes[t].length >= 3 && c.state.lanes[t].length <= 32);
+    }
+}
+
 TEST (Learner, SwingAndMicroAreMeasuredInTheStyleUnits)
 {
     Style plain = kStyles[0];
@@ -248,31 +279,32 @@ TEST (Learner, NotesGoToTracksByNameChannelAndPitch)
         const char* what;
         const char* trackName;
         std::vector<Note> notes; // all played on step 4
-        int track;
-        char letter;
+        const char* atStep4;     // the letter each track, KICK..STAB, learns there
     };
     const std::vector<Case> cases {
-        { "GM bass drum", "", { { 9, 36 } }, Kick, 'x' },
-        { "GM acoustic bass drum", "", { { 9, 35 } }, Kick, 'x' },
-        { "GM closed hat", "", { { 9, 42 } }, Hat, 'x' },
-        { "GM open hat", "", { { 9, 46 } }, Hat, 'O' },
-        { "GM ride", "", { { 9, 51 } }, Hat, 'x' },
-        { "GM shaker", "", { { 9, 82 } }, Hat, 'x' },
-        { "GM snare", "", { { 9, 38 } }, Click, 'x' },
-        { "GM clap", "", { { 9, 39 } }, Click, 'x' },
-        { "GM side stick", "", { { 9, 37 } }, Click, 'x' },
-        { "GM claves", "", { { 9, 75 } }, Perc, 'x' },
-        { "GM low tom", "", { { 9, 45 } }, Perc, 'x' },
-        { "GM cowbell", "", { { 9, 56 } }, Perc, 'x' },
-        { "low single notes", "", { { 0, 40 } }, Bas, 'x' },
-        { "high single notes", "", { { 0, 72 } }, Stab, 'x' },
-        { "low chord", "", { { 3, 45 }, { 3, 48 }, { 3, 52 } }, Stab, 'x' },
-        { "track named Kick on channel 1", "Kick", { { 0, 60 } }, Kick, 'x' },
-        { "track named Hi-Hats", "Hi-Hats", { { 0, 46 } }, Hat, 'O' },
-        { "track named Bass Drum", "Bass Drum", { { 0, 30 } }, Kick, 'x' },
-        { "track named Sub Bass on channel 10", "Sub Bass", { { 9, 36 } }, Bas, 'x' },
-        { "track named Drums on channel 1", "Drums", { { 0, 39 } }, Click, 'x' },
-        { "track named STAB", "stab", { { 4, 30 } }, Stab, 'x' },
+        { "GM bass drum", "", { { 9, 36 } }, "x....." },
+        { "GM acoustic bass drum", "", { { 9, 35 } }, "x....." },
+        { "GM closed hat", "", { { 9, 42 } }, ".x...." },
+        { "GM open hat", "", { { 9, 46 } }, ".O...." },
+        { "GM ride", "", { { 9, 51 } }, ".x...." },
+        { "GM shaker", "", { { 9, 82 } }, ".x...." },
+        { "GM snare", "", { { 9, 38 } }, "..x..." },
+        { "GM clap", "", { { 9, 39 } }, "..x..." },
+        { "GM side stick", "", { { 9, 37 } }, "..x..." },
+        { "GM claves", "", { { 9, 75 } }, "...x.." },
+        { "GM low tom", "", { { 9, 45 } }, "...x.." },
+        { "GM cowbell", "", { { 9, 56 } }, "...x.." },
+        { "low single notes", "", { { 0, 40 } }, "....x." },
+        { "high single notes", "", { { 0, 72 } }, ".....x" },
+        { "low chord", "", { { 3, 45 }, { 3, 48 }, { 3, 52 } }, ".....x" },
+        { "track named Kick on channel 1", "Kick", { { 0, 60 } }, "x....." },
+        { "track named Hi-Hats", "Hi-Hats", { { 0, 46 } }, ".O...." },
+        { "track named Bass Drum", "Bass Drum", { { 0, 30 } }, "x....." },
+        { "track named Sub Bass on channel 10", "Sub Bass", { { 9, 36 } }, "....x." },
+        { "track named Drums on channel 1", "Drums", { { 0, 39 } }, "..x..." },
+        { "track named STAB", "stab", { { 4, 30 } }, ".....x" },
+        // A name over several channels is the song's, not an instrument's.
+        { "song named Bass Loop", "Bass Loop", { { 9, 36 }, { 9, 46 }, { 0, 40 } }, "xO..x." },
     };
     for (const auto& c : cases)
     {
@@ -295,8 +327,7 @@ TEST (Learner, NotesGoToTracksByNameChannelAndPitch)
         for (int k = 0; k < kNumTracks; ++k)
         {
             std::string want (16, '.');
-            if (k == c.track)
-                want[4] = c.letter;
+            want[4] = c.atStep4[k];
             EXPECT_EQ (r.style->pattern (k), want) << laneName (k);
         }
     }

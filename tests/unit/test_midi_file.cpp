@@ -619,4 +619,6 @@ TEST (MidiFuzz, MutatedFilesNeverCrashHangOrOutgrowTheirSize)
     EXPECT_GT (readable, 5000);
     EXPECT_GT (learned, 2000);
     RecordProperty ("seconds", std::to_string (seconds));
+    RecordProperty ("readable", readable);
+    RecordProperty ("learned", learned);
 }
