@@ -225,8 +225,8 @@ struct VowelSpec
     double breath = 0.05;
     double attack = 0.05;
     double release = 0.15;
-    double body = 0.35;               // direct low-passed source (chest)
-    double bright = 1.0;              // source tilt: 1 = normal, >1 brighter
+    double body = 0.25;               // direct low-passed source (chest)
+    double bright = 2.5;              // source tilt: higher is brighter
 };
 Buf sing (const VowelSpec& s, Rng& rng);
 // Formant tables (male voice).

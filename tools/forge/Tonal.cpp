@@ -572,7 +572,7 @@ Sound V05_Robot_Vowels_130 (Rng& rng)
     {
         VowelSpec s;
         s.f0 = 110.0; s.length = step * 0.85; s.formants = order[k]; s.vibrato = 0; s.attack = 0.005; s.release = 0.02;
-        s.breath = 0.0; s.bright = 2.0;
+        s.breath = 0.0; s.bright = 4.0;
         addInto (out, sing (s, rng), 1.0, framesFor (k * step));
     }
     return Sound::mono (crushed (out, 8, 0.5));
@@ -597,7 +597,7 @@ Sound V07_Hey_Shout (Rng& rng)
     {
         VowelSpec s;
         s.f0 = f0s[k]; s.length = 0.45; s.formants = vowelE(); s.formantsEnd = vowelI(); s.glide = 0.3; s.vibrato = 0;
-        s.attack = 0.03; s.release = 0.12; s.breath = 0.15; s.bright = 2.0;
+        s.attack = 0.03; s.release = 0.12; s.breath = 0.15; s.bright = 4.0;
         Buf v = sing (s, rng);
         normalise (v, 1.0);
         addInto (sum, delayed (v, 0.035 + 0.01 * k), 0.4);
