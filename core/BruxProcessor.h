@@ -62,6 +62,11 @@ public:
 
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
 
+    // Lane dice (message thread): new settings for lane 0..7, or 3..5 fresh
+    // lanes with the rest switched off. Return the status line text.
+    juce::String randomizeBana (int lane);
+    juce::String randomizeBanor();
+
     // Pins. The interface raises the requests; the audio thread takes them at
     // the start of a block, only if it gets the lock at once.
     void requestPin() noexcept { pinRequest.exchange (true); }

@@ -45,6 +45,14 @@ TEST (Allocation, ProcessBlockNeverAllocates)
     rig.proc.setParam ("b8mal", 4.0f);
     rig.proc.setParam ("kross", 1.0f);
     rig.proc.setParam ("skev", 1.0f);
+    rig.proc.setParam ("ekoFb", 1.0f);
+    rig.proc.setParam ("midiUt", 1.0f);
+    // Some tracks on the acid voice, so every kind of engine runs.
+    for (int t : { 2, 4 })
+    {
+        rig.proc.getRack().acid[(size_t) t]->select (5, 77);
+        rig.proc.getRack().source[t] = brux::SourceAcid;
+    }
 
     juce::AudioBuffer<float> buffer (2, 4096);
     juce::MidiBuffer midi;
