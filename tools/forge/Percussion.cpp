@@ -95,7 +95,21 @@ Buf anvil (Rng& rng, double f0, const std::vector<double>& ratios, double decay,
     s.noiseDecay = 0.002;
     s.noiseLow = 2000;
     s.noiseHigh = 14000;
-    return strike (s, rng);
+    Buf b = strike (s, rng);
+    normalise (b, 1.0);
+    // Steel on steel: a bright crack and a high ring above the tuned modes.
+    const int n = framesFor (length);
+    Buf crackle = noiseBurst (rng, 0.03, 0.003 * (1.0 + crack), 2500.0, 15000.0, n);
+    normalise (crackle, 1.0);
+    addInto (b, crackle, 0.35);
+    StrikeSpec top;
+    top.modes = metalModes (rng, 8, 5000.0, 12000.0, decay * 0.25, 0.2);
+    top.length = length;
+    top.mallet = 0.0001;
+    Buf ring = strike (top, rng);
+    normalise (ring, 1.0);
+    addInto (b, ring, 0.15);
+    return b;
 }
 } // namespace
 
