@@ -17,6 +17,7 @@ BruxProcessor::BruxProcessor()
       parameters (*this, nullptr, "BRUX", createLayout())
 {
     fetchRawParams();
+    refreshSounds();
     startTimer (100);
 }
 
@@ -371,12 +372,6 @@ brux::PinList BruxProcessor::copyPins() const
 
 //==============================================================================
 // Message thread
-
-void BruxProcessor::timerCallback()
-{
-    // Keeps the track sounds in step with the kit the style asks for once
-    // sound assignment exists; nothing to follow yet.
-}
 
 void BruxProcessor::setParam (const char* id, float newValue)
 {

@@ -62,6 +62,20 @@ public:
 
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
 
+    // Track sounds (message thread).
+    int wantedKit() const;
+    void refreshSounds();
+    void shuffleLaneSound (int track);
+    juce::String laneSoundName (int track) const;
+    // Sets a track's sound choice ("" kit default, "synt", "brux:R:V" or a
+    // sample name) and reassigns the sounds.
+    void setSoundChoice (int track, const juce::String& choice);
+    const juce::String& getSoundChoice (int track) const { return soundChoice[(size_t) track]; }
+    const juce::String& getSoundName (int track) const { return soundName[(size_t) track]; }
+    int getCurrentKit() const noexcept { return currentKit.load(); }
+    // What the 100 ms timer does: reassign the sounds when the wanted kit moved.
+    void followKit();
+
     // Lane dice (message thread): new settings for lane 0..7, or 3..5 fresh
     // lanes with the rest switched off. Return the status line text.
     juce::String randomizeBana (int lane);
@@ -182,6 +196,10 @@ private:
     // Notes sent to the host that still sound (their note-offs are pending);
     // all of them are released when the transport stops.
     brux::MidiOutput heldNotes;
+
+    std::array<juce::String, brux::kNumTracks> soundChoice;
+    std::array<juce::String, brux::kNumTracks> soundName;
+    std::atomic<int> currentKit { 0 };
 
     brux::PinList pins;
     std::atomic<int> pinsVersion { 0 };

@@ -8,4 +8,5 @@ namespace brux::cli
 int runRender (const std::vector<std::string>& args);
 int runBars (const std::vector<std::string>& args);
 int runEvents (const std::vector<std::string>& args);
+int runSamples (const std::vector<std::string>& args);
 } // namespace brux::cli

@@ -4,6 +4,10 @@
 #include "Commands.h"
 #include "OfflineHost.h"
 
+#include "conductor/Names.h"
+#include "sound/SampleLibrary.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -20,8 +24,37 @@ struct RenderOptions
     double rate = 48000.0;
     int block = 512;
     std::vector<ParamSetting> params;
+    std::vector<std::pair<int, std::string>> sounds;
     std::string out;
 };
+
+// "T=NAME": T a track index or name, NAME a sample, "synt" or "brux:R:V".
+std::pair<int, std::string> parseSound (const std::string& text)
+{
+    const auto eq = text.find ('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
+        throw CliError { "--sound: expected TRACK=NAME, got \"" + text + "\"" };
+    const std::string track = text.substr (0, eq), name = text.substr (eq + 1);
+    int t = -1;
+    for (int i = 0; i < kNumTracks; ++i)
+        if (juce::String (track).equalsIgnoreCase (laneName (i)) || track == std::to_string (i))
+            t = i;
+    if (t < 0)
+        throw CliError { "--sound: unknown track \"" + track + "\" (0..5 or KICK, HAT, CLICK, PERC, BAS, STAB)" };
+    if (name == "synt")
+        return { t, name };
+    if (name.rfind ("brux:", 0) == 0)
+    {
+        const auto tokens = juce::StringArray::fromTokens (juce::String (name), ":", "");
+        if (tokens.size() != 3 || ! parseNumber (tokens[1].toStdString()) || ! parseNumber (tokens[2].toStdString()))
+            throw CliError { "--sound: an acid sound is written brux:RECIPE:VARIANT, got \"" + name + "\"" };
+        return { t, name };
+    }
+    const auto& names = SampleLibrary::get().names();
+    if (std::find (names.begin(), names.end(), name) == names.end())
+        throw CliError { "--sound: no sample called \"" + name + "\" (see brux samples)" };
+    return { t, name };
+}
 
 RenderOptions parseRender (const std::vector<std::string>& args)
 {
@@ -40,6 +73,7 @@ RenderOptions parseRender (const std::vector<std::string>& args)
         else if (a == "--rate") o.rate = requireNumber (a, next(), 8000.0, 384000.0);
         else if (a == "--block") o.block = requireInt (a, next(), 1, 65536);
         else if (a == "--param") o.params.push_back (parseParamSetting (next()));
+        else if (a == "--sound") o.sounds.push_back (parseSound (next()));
         else if (a == "--out") o.out = next();
         else throw CliError { "render: unknown option \"" + a + "\"" };
     }
@@ -66,6 +100,9 @@ int runRender (const std::vector<std::string>& args)
     BruxProcessor proc;
     for (const auto& p : o.params)
         applyParam (proc.getParameters(), p);
+    for (const auto& [track, name] : o.sounds)
+        proc.setSoundChoice (track, juce::String::fromUTF8 (name.c_str()));
+    proc.refreshSounds(); // the kit that the parameters ask for
 
     const juce::File outFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (o.out));
     if (outFile.isDirectory())

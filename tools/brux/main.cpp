@@ -10,13 +10,19 @@ namespace
 const char* kHelp = R"(brux - generative techno instrument, command-line tool
 
 Usage:
-  brux render --bars N [--bpm T] [--rate R] [--block B] [--param ID=VALUE]... --out FILE.wav
+  brux render --bars N [--bpm T] [--rate R] [--block B] [--param ID=VALUE]...
+              [--sound T=NAME]... --out FILE.wav
       Plays the instrument from bar 0 with a simulated host transport rolling at
       T BPM (default 126) and sample rate R (default 48000), in host blocks of B
       samples (default 512), and writes N bars as a 24-bit stereo WAV file.
       --param sets a parameter in its own units before playing: a number for
       number parameters, the choice index for choice lists, 0 or 1 for switches
       (e.g. --param seed=42 --param stil=3 --param kaos=0.8). Repeatable.
+      --sound chooses a track's sound: T is the track (0..5 or KICK, HAT,
+      CLICK, PERC, BAS, STAB) and NAME a sample name of the library (see
+      brux samples), "synt" for the track's own synthesis engine, or
+      "brux:R:V" for the acid voice with recipe R (0..9) and variant V.
+      Without it each track plays its sample from the kit. Repeatable.
       Prints one summary line: bars, seconds of audio, peak dBFS and the render
       speed as a multiple of real time.
 
@@ -32,6 +38,12 @@ Usage:
       blocks of B samples (at most 512) until N bars are reached, and prints
       every note event that reaches the mixer as one JSON object per line:
       absolute sample, track, note, velocity, open flag, gate length.
+
+  brux samples [--category C] [--render DIR]
+      Lists the built-in samples, one per line: name, category, mono/stereo,
+      seconds, root key (or "-"). --category keeps one category (K, H, C, P,
+      B, S, L, T, V, X, F). --render writes each listed sample to DIR as a
+      24-bit WAV file instead.
 
   brux --help
       Shows this text.
@@ -62,6 +74,8 @@ int main (int argc, char** argv)
             return brux::cli::runBars (rest);
         if (command == "events")
             return brux::cli::runEvents (rest);
+        if (command == "samples")
+            return brux::cli::runSamples (rest);
         std::cerr << "brux: unknown command \"" << command << "\" (see brux --help)\n";
         return 2;
     }
