@@ -340,7 +340,7 @@ void BruxProcessor::publishSnapshot (double endPpq, bool playing) noexcept
 
 void BruxProcessor::handlePinRequests() noexcept
 {
-    if (! pinRequest.load() && ! unpinRequest.load() && ! clearPinsRequest.load())
+    if (! pinRequest.load() && ! unpinRequest.load() && ! clearPinsRequest.load() && ! pinLanesRequest.load())
         return;
     // The message thread holds the lock while it saves the project: leave the
     // requests set and take them in a later block.
@@ -358,10 +358,24 @@ void BruxProcessor::handlePinRequests() noexcept
         if (pins.pin (bar, shownState.lanes))
             pinsVersion.fetch_add (1);
     }
+    if (pinLanesRequest.exchange (false))
+    {
+        const int64_t bar = std::max<int64_t> (0, shownState.bar + 1);
+        if (pins.pin (bar, requestedPinLanes))
+            pinsVersion.fetch_add (1);
+    }
     if (unpinRequest.exchange (false) && pins.unpinLatest())
         pinsVersion.fetch_add (1);
 
     pinLock.exit();
+}
+
+void BruxProcessor::requestPinLanes (const brux::LaneGenome (&lanes)[brux::kNumTracks])
+{
+    const juce::SpinLock::ScopedLockType lock (pinLock);
+    for (int t = 0; t < brux::kNumTracks; ++t)
+        requestedPinLanes[t] = lanes[t];
+    pinLanesRequest.exchange (true);
 }
 
 brux::PinList BruxProcessor::copyPins() const

@@ -76,6 +76,29 @@ public:
     // What the 100 ms timer does: reassign the sounds when the wanted kit moved.
     void followKit();
 
+    // Ideas: complete set-ups kept in a history the user steps through
+    // (message thread). The operations return the status line text.
+    struct Idea
+    {
+        int seed = 126;
+        int style = 0;   // "stil" choice index
+        int kit = 0;     // "kit" choice index
+        int key = 7;     // "rot" choice index
+        float swing = 0.15f;
+        std::array<juce::String, brux::kNumTracks> sounds;
+        std::vector<std::pair<juce::String, float>> params; // id, value in its own units
+    };
+    static constexpr int kMaxIdeas = 64;
+    Idea captureIdea() const;
+    void applyIdea (const Idea& idea);
+    juce::String stepIdea (int direction);
+    juce::String describeIdea() const;
+    juce::String newIdea();      // "NY IDÉ"
+    juce::String similarIdea();  // "LIKNANDE"
+    juce::String sparkIdea();    // "GNISTA"
+    int getIdeaCount() const noexcept { return static_cast<int> (ideas.size()); }
+    int getIdeaIndex() const noexcept { return currentIdea; }
+
     // Lane dice (message thread): new settings for lane 0..7, or 3..5 fresh
     // lanes with the rest switched off. Return the status line text.
     juce::String randomizeBana (int lane);
@@ -86,6 +109,9 @@ public:
     void requestPin() noexcept { pinRequest.exchange (true); }
     void requestUnpin() noexcept { unpinRequest.exchange (true); }
     void requestClearPins() noexcept { clearPinsRequest.exchange (true); }
+    // Pins the given patterns from the next bar on (message thread), e.g. a
+    // spark that gives a track a new rhythm.
+    void requestPinLanes (const brux::LaneGenome (&lanes)[brux::kNumTracks]);
     void handlePinRequests() noexcept;
     int getPinCount() const noexcept { return pins.size(); }
     int getPinsVersion() const noexcept { return pinsVersion.load(); }
@@ -197,6 +223,9 @@ private:
     // all of them are released when the transport stops.
     brux::MidiOutput heldNotes;
 
+    std::vector<Idea> ideas;
+    int currentIdea = 0;
+
     std::array<juce::String, brux::kNumTracks> soundChoice;
     std::array<juce::String, brux::kNumTracks> soundName;
     std::atomic<int> currentKit { 0 };
@@ -205,6 +234,8 @@ private:
     std::atomic<int> pinsVersion { 0 };
     mutable juce::SpinLock pinLock;
     std::atomic<bool> pinRequest { false }, unpinRequest { false }, clearPinsRequest { false };
+    std::atomic<bool> pinLanesRequest { false };
+    brux::LaneGenome requestedPinLanes[brux::kNumTracks] {}; // guarded by pinLock
     bool releaseHeldNotesNext = false;
 
     juce::AudioProcessLoadMeasurer loadMeasurer;
