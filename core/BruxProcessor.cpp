@@ -103,6 +103,12 @@ void BruxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 {
     // Flush denormals for the whole callback; restored on every exit.
     juce::ScopedNoDenormals noDenormals;
+    inAudioBlock.store (true, std::memory_order_release);
+    struct LeaveBlock
+    {
+        std::atomic<bool>& flag;
+        ~LeaveBlock() { flag.store (false, std::memory_order_release); }
+    } leaveBlock { inAudioBlock };
 
     const int n = buffer.getNumSamples();
     juce::AudioProcessLoadMeasurer::ScopedTimer timer (loadMeasurer, juce::jmax (0, n));
@@ -340,13 +346,19 @@ void BruxProcessor::publishSnapshot (double endPpq, bool playing) noexcept
 
 void BruxProcessor::handlePinRequests() noexcept
 {
-    if (! pinRequest.load() && ! unpinRequest.load() && ! clearPinsRequest.load() && ! pinLanesRequest.load())
+    if (! pinRequest.load() && ! unpinRequest.load() && ! clearPinsRequest.load() && ! pinLanesRequest.load()
+        && ! restoredPinsPending.load())
         return;
     // The message thread holds the lock while it saves the project: leave the
     // requests set and take them in a later block.
     if (! pinLock.tryEnter())
         return;
 
+    if (restoredPinsPending.exchange (false))
+    {
+        pins = restoredPins;
+        pinsVersion.fetch_add (1);
+    }
     if (clearPinsRequest.exchange (false) && pins.size() > 0)
     {
         pins.clear();
@@ -400,23 +412,6 @@ void BruxProcessor::setParam (const char* id, float newValue)
     ranged->setValue (normalised);
     ranged->sendValueChangedMessageToListeners (normalised);
     ranged->endChangeGesture();
-}
-
-void BruxProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    auto state = parameters.copyState();
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void BruxProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
-        return;
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
 }
 
 juce::AudioProcessorEditor* BruxProcessor::createEditor()

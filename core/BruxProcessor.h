@@ -7,6 +7,7 @@
 
 #include "conductor/CoreTypes.h"
 #include "conductor/LaneSettings.h"
+#include "conductor/LearnedStyle.h"
 #include "conductor/Lanes.h"
 #include "conductor/Sequencer.h"
 #include "core/MidiOutput.h"
@@ -98,6 +99,19 @@ public:
     juce::String sparkIdea();    // "GNISTA"
     int getIdeaCount() const noexcept { return static_cast<int> (ideas.size()); }
     int getIdeaIndex() const noexcept { return currentIdea; }
+
+    // The learned style (message thread). Learning analyses MIDI loops; a
+    // successful result is published and the style choice set to it.
+    // Returns the status text.
+    juce::String learnStyleFromFiles (const juce::Array<juce::File>& files);
+    juce::String learnStyleFromData (const std::vector<std::pair<std::string, juce::MemoryBlock>>& files);
+    void publishLearnedStyle (brux::LearnedStyle style);
+    const brux::LearnedStyle* getLearnedStyle() const noexcept;
+    int getLearnedVersion() const noexcept { return learnedVersion.load(); }
+
+    // The song from bar 0 with the current settings as a standard MIDI file
+    // (message thread); empty when it cannot be written.
+    std::optional<std::vector<uint8_t>> exportMidi (int bars) const;
 
     // Lane dice (message thread): new settings for lane 0..7, or 3..5 fresh
     // lanes with the rest switched off. Return the status line text.
@@ -222,6 +236,23 @@ private:
     // Notes sent to the host that still sound (their note-offs are pending);
     // all of them are released when the transport stops.
     brux::MidiOutput heldNotes;
+
+    // Two records: a new style is written into the one the audio thread does
+    // not read, then the index flips and the version moves on.
+    std::array<brux::LearnedStyle, 2> learned;
+    std::atomic<int> learnedIndex { -1 };
+    std::atomic<int> learnedVersion { 0 };
+    std::atomic<int> learnedVersionSeen { 0 }; // by the audio thread, at its last block
+    std::atomic<bool> inAudioBlock { false };
+
+    // A project's hosted-plug-in slots, kept as loaded so saving the project
+    // again never drops them.
+    juce::ValueTree savedRack { "RACK" };
+
+    // Pins restored from a project, handed to the audio thread at its next
+    // block (guarded by pinLock).
+    brux::PinList restoredPins;
+    std::atomic<bool> restoredPinsPending { false };
 
     std::vector<Idea> ideas;
     int currentIdea = 0;

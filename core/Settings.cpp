@@ -51,8 +51,9 @@ brux::ConductorSettings BruxProcessor::buildSettings() const
     s.keyDrift = value (raw.tonVandring) > 0.5f;
     for (int t = 0; t < brux::kNumTracks; ++t)
         s.locks[t] = value (raw.las[t]) > 0.5f;
-    s.learnedStyle = nullptr;
-    s.learnedVersion = 0;
+    const int index = learnedIndex.load (std::memory_order_acquire);
+    s.learnedStyle = index >= 0 ? &learned[(size_t) index].style() : nullptr;
+    s.learnedVersion = learnedVersion.load (std::memory_order_acquire);
     s.pins = pins.data();
     s.pinCount = pins.size();
     s.pinsVersion = pinsVersion.load (std::memory_order_relaxed);
@@ -62,6 +63,7 @@ brux::ConductorSettings BruxProcessor::buildSettings() const
 void BruxProcessor::readSettings()
 {
     const brux::ConductorSettings s = buildSettings();
+    learnedVersionSeen.store (s.learnedVersion, std::memory_order_release);
 
     if (! lastSettingsValid || invalidatesBars (s, lastSettings))
     {
