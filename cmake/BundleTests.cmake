@@ -14,3 +14,8 @@ add_test(NAME lv2_plays_in_jalv
 set_tests_properties(lv2_plays_in_jalv PROPERTIES
   LABELS host SKIP_RETURN_CODE 77 TIMEOUT 120
   ENVIRONMENT "BRUX_HOST_TOOLS=${BRUX_HOST_TOOLS}")
+
+# An exported song read by midicsv and mido, with the note count the instrument plays.
+add_test(NAME export_midi_read_by_peers
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/check_export.sh $<TARGET_FILE:brux> ${CMAKE_SOURCE_DIR}/tests/tools/check_midi_peers.sh)
+set_tests_properties(export_midi_read_by_peers PROPERTIES SKIP_RETURN_CODE 77)

@@ -111,7 +111,7 @@ public:
 
     // The song from bar 0 with the current settings as a standard MIDI file
     // (message thread); empty when it cannot be written.
-    std::optional<std::vector<uint8_t>> exportMidi (int bars) const;
+    std::optional<std::vector<uint8_t>> exportMidi (int bars, double bpm) const;
 
     // Lane dice (message thread): new settings for lane 0..7, or 3..5 fresh
     // lanes with the rest switched off. Return the status line text.
@@ -190,6 +190,7 @@ private:
 
     void timerCallback() override;
     void fetchRawParams();
+    void readLaneSettings (std::array<brux::LaneSettings, brux::kNumBanor>& out) const noexcept;
     void handleMidiInput (juce::MidiBuffer& midi) noexcept;
     brux::TransportState readTransport (int numSamples) noexcept;
     static void sendMidi (void* context, const brux::MidiOutput::Message& m);
@@ -276,6 +277,13 @@ private:
     EventTap eventTap = nullptr;
     void* eventTapContext = nullptr;
     int64_t blockStartSample = 0; // running sample count, for the event tap
+
+    // ---- Idea history helpers (Ideas.cpp) ----
+    // Raised by applyIdea: the audio thread forgets a key played on the MIDI
+    // input (playedRoot) with its next settings read.
+    std::atomic<bool> keyOverrideClearRequest { false };
+    // Lets the idea tests set up and inspect the history directly.
+    friend struct IdeasTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BruxProcessor)
 };

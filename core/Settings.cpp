@@ -106,10 +106,15 @@ void BruxProcessor::readSettings()
     r.masterGain = value (raw.volym) * 1.2f;
     rack.applySettings (r);
 
+    readLaneSettings (laneSettings);
+}
+
+void BruxProcessor::readLaneSettings (std::array<brux::LaneSettings, brux::kNumBanor>& out) const noexcept
+{
     namespace p = brux::param;
     for (int n = 0; n < brux::kNumBanor; ++n)
     {
-        auto& l = laneSettings[(size_t) n];
+        auto& l = out[(size_t) n];
         l.target = indexOf (value (raw.lane[n][p::mal]), 0, 11);
         l.track = indexOf (value (raw.lane[n][p::spar]), 0, 6);
         l.steps = indexOf (value (raw.lane[n][p::steg]), 1, 32);

@@ -61,6 +61,29 @@ ls "$WORK" | grep -q '\.part$' && fail "a failed render left a part file"
 grep -q "unknown parameter id" <("$BRUX" render --bars 1 --param nosuch=1 --out "$WORK/x.wav" 2>&1) \
   || fail "unknown id error does not say so"
 
+# A saved state carries the set-up: render from it, save it again, same bytes.
+"$BRUX" render --bars 1 --param seed=42 --param kaos=0.7 --sound BAS=brux:2:9 --save-state "$WORK/s1" \
+  --out "$WORK/a.wav" > /dev/null || fail "render --save-state failed"
+"$BRUX" render --bars 1 --state "$WORK/s1" --save-state "$WORK/s2" --out "$WORK/b.wav" > /dev/null \
+  || fail "render --state failed"
+cmp -s "$WORK/s1" "$WORK/s2" || fail "state changed across save, restore and save"
+cmp -s "$WORK/a.wav" "$WORK/b.wav" || fail "the restored state plays different audio"
+echo "not a state" > "$WORK/junk"
+expect_error "bad state file" "$BRUX" render --bars 1 --state "$WORK/junk" --out "$WORK/x.wav"
+expect_error "unknown sound" "$BRUX" render --bars 1 --sound BAS=Nope --out "$WORK/x.wav"
+expect_error "unknown track" "$BRUX" render --bars 1 --sound DRUMS=synt --out "$WORK/x.wav"
+
+# MIDI: export, learn it back, and refuse what is not MIDI.
+"$BRUX" export-midi --bars 8 --param seed=7 --out "$WORK/song.mid" > /dev/null || fail "export-midi failed"
+"$BRUX" learn "$WORK/song.mid" --out-style "$WORK/style.xml" > "$WORK/learned" || fail "learn failed"
+grep -q '^KICK ' "$WORK/learned" || fail "learn printed no KICK pattern"
+grep -q '<LARD' "$WORK/style.xml" || fail "learn --out-style wrote no style"
+"$BRUX" learn "$WORK/junk" > "$WORK/stdout" 2> "$WORK/stderr" && fail "learning from junk succeeded"
+grep -q "Kunde inte läsa någon MIDI-fil." "$WORK/stderr" || fail "learning from junk gave: $(cat "$WORK/stderr")"
+expect_error "export without bars" "$BRUX" export-midi --out "$WORK/y.mid"
+expect_error "export bad path" "$BRUX" export-midi --bars 1 --out /proc/brux-no/y.mid
+[ -e "$WORK/y.mid" ] && fail "a failed export left a file"
+
 "$BRUX" --help | grep -q 'brux render' || fail "--help does not document render"
-for cmd in bars events; do "$BRUX" --help | grep -q "brux $cmd" || fail "--help does not document $cmd"; done
+for cmd in bars events samples export-midi learn; do "$BRUX" --help | grep -q "brux $cmd" || fail "--help does not document $cmd"; done
 echo "cli ok"

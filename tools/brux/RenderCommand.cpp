@@ -25,6 +25,7 @@ struct RenderOptions
     int block = 512;
     std::vector<ParamSetting> params;
     std::vector<std::pair<int, std::string>> sounds;
+    std::string state, saveState;
     std::string out;
 };
 
@@ -74,6 +75,8 @@ RenderOptions parseRender (const std::vector<std::string>& args)
         else if (a == "--block") o.block = requireInt (a, next(), 1, 65536);
         else if (a == "--param") o.params.push_back (parseParamSetting (next()));
         else if (a == "--sound") o.sounds.push_back (parseSound (next()));
+        else if (a == "--state") o.state = next();
+        else if (a == "--save-state") o.saveState = next();
         else if (a == "--out") o.out = next();
         else throw CliError { "render: unknown option \"" + a + "\"" };
     }
@@ -98,6 +101,16 @@ int runRender (const std::vector<std::string>& args)
     const RenderOptions o = parseRender (args);
 
     BruxProcessor proc;
+    if (! o.state.empty())
+    {
+        juce::MemoryBlock block;
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (o.state));
+        if (! file.existsAsFile() || file.getSize() > 16 * 1024 * 1024 || ! file.loadFileAsData (block))
+            throw CliError { "render: cannot read the state file " + o.state };
+        if (juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()) == nullptr)
+            throw CliError { "render: " + o.state + " is not a saved BRUX state" };
+        proc.setStateInformation (block.getData(), (int) block.getSize());
+    }
     for (const auto& p : o.params)
         applyParam (proc.getParameters(), p);
     for (const auto& [track, name] : o.sounds)
@@ -166,6 +179,15 @@ int runRender (const std::vector<std::string>& args)
     proc.releaseResources();
     if (! partFile.moveFileTo (outFile))
         throw CliError { "render: cannot move the result to " + o.out };
+
+    if (! o.saveState.empty())
+    {
+        juce::MemoryBlock block;
+        proc.getStateInformation (block);
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (o.saveState));
+        if (! file.replaceWithData (block.getData(), block.getSize()))
+            throw CliError { "render: cannot write the state file " + o.saveState };
+    }
 
     const double peakDb = peak > 0.0f ? 20.0 * std::log10 (peak) : -INFINITY;
     const double speed = elapsed > 0.0 ? seconds / elapsed : INFINITY;

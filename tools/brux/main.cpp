@@ -11,7 +11,7 @@ const char* kHelp = R"(brux - generative techno instrument, command-line tool
 
 Usage:
   brux render --bars N [--bpm T] [--rate R] [--block B] [--param ID=VALUE]...
-              [--sound T=NAME]... --out FILE.wav
+              [--sound T=NAME]... [--state FILE] [--save-state FILE] --out FILE.wav
       Plays the instrument from bar 0 with a simulated host transport rolling at
       T BPM (default 126) and sample rate R (default 48000), in host blocks of B
       samples (default 512), and writes N bars as a 24-bit stereo WAV file.
@@ -23,6 +23,9 @@ Usage:
       brux samples), "synt" for the track's own synthesis engine, or
       "brux:R:V" for the acid voice with recipe R (0..9) and variant V.
       Without it each track plays its sample from the kit. Repeatable.
+      --state loads a saved state (the block a host stores in its project)
+      before the options above apply; --save-state writes the state after
+      the render.
       Prints one summary line: bars, seconds of audio, peak dBFS and the render
       speed as a multiple of real time.
 
@@ -44,6 +47,19 @@ Usage:
       seconds, root key (or "-"). --category keeps one category (K, H, C, P,
       B, S, L, T, V, X, F). --render writes each listed sample to DIR as a
       24-bit WAV file instead.
+
+  brux export-midi --bars N [--param ID=VALUE]... --out FILE.mid
+      Writes the song the settings compose, N bars from bar 0 at the TEMPO
+      parameter, as a standard MIDI file: format 1, 960 ticks per quarter
+      note, a tempo track and one named track per instrument (KICK..STAB),
+      with swing, micro timing, gate lengths and the modulation lanes'
+      stutters and transpositions.
+
+  brux learn FILE.mid... [--out-style FILE]
+      Learns a style from one or more MIDI loops and prints it: the six
+      patterns in the step-letter language with their slots, tempo, swing,
+      micro timing, track weights and scale. --out-style also writes it as
+      the XML element a saved project stores.
 
   brux --help
       Shows this text.
@@ -76,6 +92,10 @@ int main (int argc, char** argv)
             return brux::cli::runEvents (rest);
         if (command == "samples")
             return brux::cli::runSamples (rest);
+        if (command == "export-midi")
+            return brux::cli::runExportMidi (rest);
+        if (command == "learn")
+            return brux::cli::runLearn (rest);
         std::cerr << "brux: unknown command \"" << command << "\" (see brux --help)\n";
         return 2;
     }

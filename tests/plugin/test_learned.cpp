@@ -1,0 +1,83 @@
+// Learning a style through the processor and exporting the song.
+
+#include "TestHost.h"
+#include "conductor/MidiFile.h"
+
+#include <gtest/gtest.h>
+
+using brux::test::ProcessorRig;
+using brux::test::ScriptedPlayHead;
+
+namespace
+{
+juce::MemoryBlock toBlock (const std::vector<uint8_t>& bytes) { return { bytes.data(), bytes.size() }; }
+} // namespace
+
+TEST (Learned, UnreadableFilesChangeNothing)
+{
+    BruxProcessor p;
+    const char junk[] = "MThd but not really";
+    const auto status = p.learnStyleFromData ({ { "a.mid", juce::MemoryBlock (junk, sizeof (junk)) },
+                                                { "empty.mid", juce::MemoryBlock() } });
+    EXPECT_EQ (status, juce::String::fromUTF8 ("Kunde inte läsa någon MIDI-fil."));
+    EXPECT_EQ (p.getLearnedStyle(), nullptr);
+    EXPECT_EQ (p.getLearnedVersion(), 0);
+    EXPECT_FLOAT_EQ (p.getParameters().getRawParameterValue ("stil")->load(), 0.0f);
+}
+
+TEST (Learned, ALearnedStyleIsChosenAndTheConductorStartsOver)
+{
+    ProcessorRig rig;
+    rig.set ("stil", 4.0f); // MINIMAL NATION: a clear source to learn from
+    const auto song = rig.proc.exportMidi (8, 126.0);
+    ASSERT_TRUE (song.has_value());
+
+    // Play a while, then learn: the style choice moves to the learned one and
+    // the composition restarts from bar 0 in it.
+    for (int i = 0; i < 20; ++i)
+    {
+        rig.head.next = ScriptedPlayHead::playingAt (i * 0.5, 126.0);
+        rig.run (512);
+    }
+    const auto status = rig.proc.learnStyleFromData ({ { "loop.mid", toBlock (*song) } });
+    EXPECT_TRUE (status.startsWith (juce::String::fromUTF8 ("Lärd stil"))) << status;
+    ASSERT_NE (rig.proc.getLearnedStyle(), nullptr);
+    EXPECT_EQ (rig.proc.getLearnedVersion(), 1);
+    EXPECT_FLOAT_EQ (rig.proc.getParameters().getRawParameterValue ("stil")->load(), 17.0f);
+
+    const auto before = rig.proc.getSequencer().advancesSoFar();
+    rig.head.next = ScriptedPlayHead::playingAt (40.0, 126.0);
+    rig.run (512);
+    EXPECT_EQ (rig.proc.getShownState().style, brux::kLearnedStyleIndex);
+    EXPECT_GT (rig.proc.getSequencer().advancesSoFar(), before);
+    // The learned kick is the source style's kick.
+    EXPECT_EQ (rig.proc.getLearnedStyle()->pattern (brux::Kick), std::string (brux::kStyles[3].pat[brux::Kick]));
+
+    // Learning again publishes through the other record.
+    const auto* first = rig.proc.getLearnedStyle();
+    rig.proc.learnStyleFromData ({ { "loop2.mid", toBlock (*song) } });
+    EXPECT_NE (rig.proc.getLearnedStyle(), first);
+    EXPECT_EQ (rig.proc.getLearnedVersion(), 2);
+}
+
+TEST (Learned, ExportHoldsTheChosenBarsOneTrackPerInstrument)
+{
+    BruxProcessor p;
+    p.setParam ("seed", 4711.0f);
+    for (int bars : { 1, 7, 64 })
+    {
+        const auto bytes = p.exportMidi (bars, 133.0);
+        ASSERT_TRUE (bytes.has_value());
+        const auto file = brux::readMidiFile (std::span<const uint8_t> (bytes->data(), bytes->size()));
+        ASSERT_TRUE (file.has_value());
+        EXPECT_EQ (file->format, 1);
+        EXPECT_EQ (file->division, 960);
+        ASSERT_EQ (file->tracks.size(), 7u);
+        int64_t lastTick = 0;
+        for (const auto& track : file->tracks)
+            for (const auto& e : track.events)
+                lastTick = std::max<int64_t> (lastTick, e.tick);
+        EXPECT_EQ (lastTick, int64_t { bars } * 4 * 960);
+    }
+    EXPECT_FALSE (p.exportMidi (0, 126.0).has_value());
+}
