@@ -296,8 +296,10 @@ juce::String BruxProcessor::similarIdea()
         // No seed keeps them (a kit of another style's set): hold the style
         // and kit in play explicitly.
         idea.seed = freshSeed (random, leaving.seed);
-        idea.style = styleNow + 1;
-        idea.kit = kitNow + 1;
+        if (automaticStyle)
+            idea.style = styleNow + 1;
+        if (automaticKitChoice)
+            idea.kit = kitNow + 1;
     }
 
     insertAfterCurrent (ideas, currentIdea, leaving, std::move (idea));
@@ -351,6 +353,10 @@ juce::String BruxProcessor::sparkIdea()
         // The conductor's own mutations, on a copy of it with every other
         // track held, applied to the patterns on show; the result is pinned
         // from the next bar, so it is part of the song and of the project.
+        // Both are read without a lock, like the panel's reads: the audio
+        // thread changes them at bar boundaries, and a stale or torn copy
+        // only changes which mutation is drawn (lengths are clamped, the
+        // pattern on show is the one that gets changed).
         brux::LaneGenome lanesOut[brux::kNumTracks];
         for (int t = 0; t < brux::kNumTracks; ++t)
         {
