@@ -76,6 +76,10 @@ void BruxProcessor::readSettings()
 
     swingAmount = value (raw.svang);
 
+    // Applying an idea sets its own key: a key played in before is forgotten.
+    if (keyOverrideClearRequest.exchange (false))
+        playedRoot = -1;
+
     // A key played on the MIDI input holds until the key choice is moved.
     const int k = indexOf (value (raw.rot), 0, 11);
     if (k == lastKeyChoice)

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -216,6 +217,64 @@ TEST_P (HostedBundle, OddBlockSizesRunWithACustomPlayHead)
             head.sample += n;
         }
     plugin->releaseResources();
+}
+
+// What a user expects of a project: reopened, it plays the same music.
+TEST_P (HostedBundle, RestoredStatePlaysIdenticalMusic)
+{
+    juce::String error;
+    auto findByName = [] (juce::AudioPluginInstance& p, const juce::String& name) -> juce::AudioProcessorParameter* {
+        for (auto* param : p.getParameters())
+            if (param->getName (100) == name)
+                return param;
+        return nullptr;
+    };
+    auto a = load (GetParam(), 48000.0, 512, error);
+    ASSERT_NE (a, nullptr) << error;
+    findByName (*a, "SEED")->setValueNotifyingHost (0.31f);
+    findByName (*a, "KAOS")->setValueNotifyingHost (0.9f);
+    findByName (*a, "STIL")->setValueNotifyingHost (6.0f / 17.0f); // a fixed style
+    runBlocks (*a);
+    juce::MemoryBlock state;
+    a->getStateInformation (state);
+
+    auto b = load (GetParam(), 48000.0, 512, error);
+    ASSERT_NE (b, nullptr) << error;
+    b->setStateInformation (state.getData(), (int) state.getSize());
+    runBlocks (*b);
+
+    // Both play four bars from the top.
+    std::vector<float> out[2];
+    juce::AudioPluginInstance* plugins[2] { a.get(), b.get() };
+    for (int k = 0; k < 2; ++k)
+    {
+        RollingPlayHead head;
+        plugins[k]->setPlayHead (&head);
+        plugins[k]->setPlayConfigDetails (0, 2, 48000.0, 512);
+        plugins[k]->prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 700; ++block)
+        {
+            buffer.clear();
+            midi.clear();
+            plugins[k]->processBlock (buffer, midi);
+            out[k].insert (out[k].end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
+            head.sample += 512;
+        }
+        plugins[k]->releaseResources();
+        plugins[k]->setPlayHead (nullptr);
+    }
+    double energy = 0.0;
+    for (float v : out[0])
+        energy += v * v;
+    EXPECT_GT (energy, 1.0); // it played
+    ASSERT_EQ (out[0].size(), out[1].size());
+    size_t firstDifference = out[0].size();
+    for (size_t i = 0; i < out[0].size() && firstDifference == out[0].size(); ++i)
+        if (out[0][i] != out[1][i])
+            firstDifference = i;
+    EXPECT_EQ (firstDifference, out[0].size()) << "the restored instance differs from sample " << firstDifference;
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedBundle, testing::Values (Format::lv2, Format::vst3), formatName);

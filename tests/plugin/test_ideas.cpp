@@ -755,3 +755,16 @@ TEST (IdeasSpark, NothingToChangeWhileEveryTrackIsLocked)
         EXPECT_TRUE (p.getSoundChoice (t).isEmpty());
     EXPECT_EQ (p.getIdeaCount(), 0); // a spark is no new idea
 }
+
+TEST (IdeasRecord, AnAppliedIdeaOverridesAKeyPlayedIn)
+{
+    Player player;
+    auto& p = player.rig.proc;
+    const auto idea = p.captureIdea(); // rot G: root 43
+    player.rig.midi.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 0);
+    player.play (0, 512);
+    ASSERT_EQ (p.getRootNote(), 38);
+    p.applyIdea (idea);
+    player.play (512, 1024);
+    EXPECT_EQ (p.getRootNote(), 43);
+}
