@@ -1,6 +1,6 @@
 #pragma once
 // Parametric instrument models the recipes are built from. Each recipe picks
-// one (or layers several) and sets its own character through the spec.
+// one (or layers several) and sets its own character through the model's parameter record.
 
 #include "Synth.h"
 
@@ -184,7 +184,7 @@ struct VoiceSpec
 };
 Buf voice (const VoiceSpec& s, Rng& rng);
 
-// Several voices with the same spec on the given MIDI notes, summed.
+// Several voices with the same parameters on the given MIDI notes, summed.
 Buf chord (VoiceSpec s, const std::vector<double>& notes, Rng& rng);
 
 // Organ: drawbar sines over the fundamental with a key click.
