@@ -81,3 +81,47 @@ TEST (Learned, ExportHoldsTheChosenBarsOneTrackPerInstrument)
     }
     EXPECT_FALSE (p.exportMidi (0, 126.0).has_value());
 }
+
+// Loops that BRUX itself exported, learnt back: the measure is the Jaccard
+// index of the sounding steps of each track (the learned main pattern against
+// the style's own, both unrolled over 16 bars' worth of sixteenths), which
+// must reach 0.9 for every track that plays.
+TEST (Learned, OwnExportsComeBackAsTheirStyles)
+{
+    for (int style : { 0, 3, 5, 8, 9, 15 })
+    {
+        BruxProcessor p;
+        p.setParam ("stil", (float) (style + 1));
+        p.setParam ("energiAuto", 0.0f);
+        p.setParam ("energi", 1.0f);
+        for (int t = 0; t < brux::kNumTracks; ++t)
+            p.setParam (("las" + std::to_string (t)).c_str(), 1.0f); // the style's patterns as they are
+        for (int n = 1; n <= 8; ++n)
+            p.setParam (("b" + std::to_string (n) + "mal").c_str(), 0.0f); // no stutters
+        const auto song = p.exportMidi (8, 126.0);
+        ASSERT_TRUE (song.has_value());
+        BruxProcessor learner;
+        learner.learnStyleFromData ({ { "own.mid", juce::MemoryBlock (song->data(), song->size()) } });
+        const auto* learned = learner.getLearnedStyle();
+        ASSERT_NE (learned, nullptr) << style;
+
+        for (int t = 0; t < brux::kNumTracks; ++t)
+        {
+            brux::LaneGenome want, got;
+            brux::parsePattern (brux::kStyles[style].pat[t], want);
+            brux::parsePattern (learned->pattern (t).c_str(), got);
+            int both = 0, either = 0;
+            for (int s = 0; s < 256; ++s)
+            {
+                const bool a = want.steps[s % want.length].on != 0, b = got.steps[s % got.length].on != 0;
+                both += a && b;
+                either += a || b;
+            }
+            if (either == 0)
+                continue; // a silent track in both
+            EXPECT_GE ((double) both / either, 0.9)
+                << "style " << style << " track " << t << ": " << learned->pattern (t) << " vs "
+                << brux::kStyles[style].pat[t];
+        }
+    }
+}
