@@ -1,8 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs the whole test suite.
+# Installs what is needed, builds everything and runs the whole test suite,
+# then runs the fuzz tests of everything that reads outside input (saved
+# states, MIDI files, pattern texts, sample data) in a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
 BUILD_DIR="${BRUX_BUILD_DIR:-build}"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${BRUX_JOBS:-$(nproc)}"
+JOBS="${BRUX_JOBS:-$(nproc)}"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS"
+
+SAN_DIR="${BRUX_SANITIZE_DIR:-build-sanitize}"
+cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRUX_SANITIZE=ON
+cmake --build "$SAN_DIR" -j"$JOBS" --target brux_plugin_tests brux_unit_tests
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+"$SAN_DIR/brux_unit_tests" --gtest_filter='MidiFuzz*:MidiFileRead*:Learner*:PatternCodec*:SamplesDecode*:Style*'
+# The allocation counters replace malloc and cannot run under the sanitizer;
+# the ten-minute renders are covered by the main run.
+"$SAN_DIR/brux_plugin_tests" --gtest_filter='-Allocation*:Rates/*'
+echo "all tests passed"

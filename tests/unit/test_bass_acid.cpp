@@ -54,6 +54,15 @@ __attribute__((weak)) void* operator new(std::size_t size)
 
 __attribute__((weak)) void operator delete(void* p) noexcept { std::free(p); }
 __attribute__((weak)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// The no-throw forms too, so every allocation and its release go through the
+// same allocator (the standard library's temporary buffers use them).
+__attribute__((weak)) void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (voicesTest::counting)
+        ++voicesTest::allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+__attribute__((weak)) void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace
 {
