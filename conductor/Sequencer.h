@@ -53,6 +53,10 @@ public:
     void prepareAhead (const ConductorSettings& settings, int maxBars) noexcept;
 
     const BarState& shown() const noexcept { return shownState; }
+
+    // True when the two settings compose different music from bar 0, so the
+    // conductor must start over (the cached bars are stale).
+    static bool forcesReset (const ConductorSettings& a, const ConductorSettings& b) noexcept;
     const Conductor& conductor() const noexcept { return live; }
 
     // Makes the bar b available (composing it if needed) and returns it.
@@ -70,7 +74,6 @@ private:
         Conductor conductor;
     };
 
-    static bool forcesReset (const ConductorSettings& a, const ConductorSettings& b) noexcept;
     static bool sameComposition (const ConductorSettings& a, const ConductorSettings& b) noexcept;
     void adoptSettings (const ConductorSettings& s) noexcept;
     void replayTo (int64_t bar) noexcept;

@@ -1,16 +1,10 @@
 #include "core/BruxProcessor.h"
 #include "core/ParameterIds.h"
+#include "core/RawParam.h"
 
 #include <cmath>
 
-namespace
-{
-// Reads a parameter's current value without locking.
-inline float value (const std::atomic<float>* p) noexcept
-{
-    return p != nullptr ? p->load (std::memory_order_relaxed) : 0.0f;
-}
-} // namespace
+using brux::value;
 
 BruxProcessor::BruxProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
@@ -197,9 +191,9 @@ brux::TransportState BruxProcessor::readTransport (int numSamples) noexcept
     }
 
     std::optional<brux::HostPosition> host;
-    if (auto* playHead = getPlayHead())
+    if (auto* head = getPlayHead())
     {
-        if (const auto pos = playHead->getPosition())
+        if (const auto pos = head->getPosition())
         {
             brux::HostPosition h;
             if (const auto b = pos->getBpm())
@@ -288,16 +282,8 @@ void BruxProcessor::renderSubBlock (int offsetInBlock, int numSamples, double st
 
     for (int t = 0; t < brux::kNumTracks; ++t)
         rack.hosted[t] = false;
+    // The rack's output stage writes any non-finite sample as 0.
     rack.render (events.data(), eventCount, rackLeft.data(), rackRight.data(), numSamples, nullptr, nullptr);
-
-    // Nothing non-finite may reach the host, whatever a stage did.
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (! std::isfinite (rackLeft[(size_t) i]))
-            rackLeft[(size_t) i] = 0.0f;
-        if (! std::isfinite (rackRight[(size_t) i]))
-            rackRight[(size_t) i] = 0.0f;
-    }
 }
 
 void BruxProcessor::publishSnapshot (double endPpq, bool playing) noexcept
@@ -382,11 +368,11 @@ void BruxProcessor::handlePinRequests() noexcept
     pinLock.exit();
 }
 
-void BruxProcessor::requestPinLanes (const brux::LaneGenome (&lanes)[brux::kNumTracks])
+void BruxProcessor::requestPinLanes (const brux::LaneGenome (&patterns)[brux::kNumTracks])
 {
     const juce::SpinLock::ScopedLockType lock (pinLock);
     for (int t = 0; t < brux::kNumTracks; ++t)
-        requestedPinLanes[t] = lanes[t];
+        requestedPinLanes[t] = patterns[t];
     pinLanesRequest.exchange (true);
 }
 

@@ -29,7 +29,7 @@ std::optional<std::vector<uint8_t>> BruxProcessor::exportMidi (int bars, double 
                             ? brux::MidiOutput::Layout::onePerTrack
                             : brux::MidiOutput::Layout::generalMidi;
 
-    auto sequencer = std::make_unique<brux::Sequencer>();
+    auto exportSequencer = std::make_unique<brux::Sequencer>();
     auto lanesForExport = std::make_unique<brux::Lanes>();
     lanesForExport->reset();
     std::array<brux::Event, brux::kMaxEvents> evs {};
@@ -41,7 +41,7 @@ std::optional<std::vector<uint8_t>> BruxProcessor::exportMidi (int bars, double 
     {
         const int n = static_cast<int> (std::min<int64_t> (block, total - pos));
         const double qn = static_cast<double> (pos) * qnPerSample;
-        int count = sequencer->run (qn, bpm, rate, n, s, rootNote, swing, evs.data());
+        int count = exportSequencer->run (qn, bpm, rate, n, s, rootNote, swing, evs.data());
         count = lanesForExport->process (laneRecords.data(), qn, bpm, rate, n, true, evs.data(), count);
         for (int i = 0; i < count; ++i)
         {

@@ -42,14 +42,19 @@ bool parseFinite (const juce::var& value, double& out)
     out = text.getDoubleValue();
     return std::isfinite (out);
 }
+// The parameter tree without the children that are not parameters.
+juce::ValueTree onlyParameters (juce::ValueTree state)
+{
+    for (const char* type : { "LARD", "RACK", "LJUD", "PINS" })
+        for (auto child = state.getChildWithName (type); child.isValid(); child = state.getChildWithName (type))
+            state.removeChild (child, nullptr);
+    return state;
+}
 } // namespace
 
 void BruxProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = parameters.copyState();
-    for (const char* type : { "LARD", "RACK", "LJUD", "PINS" })
-        for (auto child = state.getChildWithName (type); child.isValid(); child = state.getChildWithName (type))
-            state.removeChild (child, nullptr);
+    auto state = onlyParameters (parameters.copyState());
 
     state.appendChild (savedRack.createCopy(), nullptr);
 
@@ -98,10 +103,7 @@ void BruxProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // Parameters: start from the current values and take every readable
     // entry, clamped to its parameter's range.
-    auto params = parameters.copyState();
-    for (const char* type : { "LARD", "RACK", "LJUD", "PINS" })
-        for (auto child = params.getChildWithName (type); child.isValid(); child = params.getChildWithName (type))
-            params.removeChild (child, nullptr);
+    auto params = onlyParameters (parameters.copyState());
     bool anyParam = false;
     for (const auto& child : loaded)
     {

@@ -2,18 +2,16 @@
 
 #include "core/BruxProcessor.h"
 #include "core/ParameterIds.h"
+#include "core/RawParam.h"
 
 #include <algorithm>
+
+using brux::value;
 
 namespace
 {
 constexpr int kFrasVal[4] { 4, 8, 16, 32 };
 constexpr int kLangdVal[5] { 64, 128, 192, 256, 512 };
-
-inline float value (const std::atomic<float>* p) noexcept
-{
-    return p != nullptr ? p->load (std::memory_order_relaxed) : 0.0f;
-}
 
 // Parameter floats become indices by truncation toward zero, then a clamp.
 // Non-finite values (never produced by the framework, but cheap to guard)
@@ -25,14 +23,6 @@ inline int indexOf (float v, int lo, int hi) noexcept
     if (v > static_cast<float> (hi))
         return hi;
     return std::clamp (static_cast<int> (v), lo, hi);
-}
-
-bool invalidatesBars (const brux::ConductorSettings& a, const brux::ConductorSettings& b) noexcept
-{
-    return a.seed != b.seed || a.style != b.style || a.phrase != b.phrase || a.arcLength != b.arcLength
-        || a.endless != b.endless || a.styleDrift != b.styleDrift || a.keyDrift != b.keyDrift
-        || a.learnedVersion != b.learnedVersion || a.pinsVersion != b.pinsVersion
-        || a.learnedStyle != b.learnedStyle;
 }
 } // namespace
 
@@ -65,7 +55,7 @@ void BruxProcessor::readSettings()
     const brux::ConductorSettings s = buildSettings();
     learnedVersionSeen.store (s.learnedVersion, std::memory_order_release);
 
-    if (! lastSettingsValid || invalidatesBars (s, lastSettings))
+    if (! lastSettingsValid || brux::Sequencer::forcesReset (s, lastSettings))
     {
         // The cached bars belong to other settings: compose them anew.
         sequencer.invalidateBars();

@@ -4,7 +4,7 @@
 // audio thread sees only the rack's engine choice and sample pointers.
 
 #include "core/BruxProcessor.h"
-#include "conductor/Random.h"
+#include "conductor/Style.h"
 #include "sound/AcidEngine.h"
 #include "sound/KitTable.h"
 #include "sound/SampleLibrary.h"
@@ -49,7 +49,7 @@ int BruxProcessor::wantedKit() const
     }
     else if (s.style == -1)
     {
-        f = static_cast<int> (brux::hashOf (s.seed, 87, 0) & 15u);
+        f = brux::automaticStyleIndex (s.seed);
     }
     else
     {

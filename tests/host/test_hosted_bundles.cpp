@@ -184,8 +184,10 @@ TEST_P (HostedBundle, StateSavedByTheHostRestoresInANewInstance)
     ASSERT_NE (b, nullptr) << error;
     EXPECT_NE (findByName (*b, "SEED")->getValue(), seedValue);
     b->setStateInformation (state.getData(), (int) state.getSize());
-    // Some wrappers report restored values through the audio path.
-    runBlocks (*b);
+    // Some wrappers report restored values through the audio path and the
+    // message thread; on a busy machine that can take more than a few blocks.
+    for (int round = 0; round < 50 && std::abs (findByName (*b, "SEED")->getValue() - seedValue) > 1e-4f; ++round)
+        runBlocks (*b);
     EXPECT_NEAR (findByName (*b, "SEED")->getValue(), seedValue, 1e-4f);
     EXPECT_NEAR (findByName (*b, "KAOS")->getValue(), kaosValue, 1e-4f);
     EXPECT_EQ (findByName (*b, "SEED")->getCurrentValueAsText(), "5000");

@@ -25,7 +25,9 @@ TEST (LaneDice, OneLaneGetsValidSettingsAndTheStatusText)
         EXPECT_GE (depth, 0.35f - 1e-6f);
         EXPECT_LE (depth, 0.9f + 1e-6f);
         if (raw (p, b + "djup") < 0.0f)
+        {
             EXPECT_TRUE (target == 1.0f || target == 2.0f); // only Filter and Ton go negative
+        }
         EXPECT_GE (raw (p, b + "decay"), 0.1f - 1e-6f);
         EXPECT_LE (raw (p, b + "decay"), 0.6f + 1e-6f);
     }
