@@ -2,10 +2,10 @@
 // 48 kHz, with a new note every 12 blocks (about a sixteenth at 120 BPM) so the
 // measurement covers attack, body and the free silent stretch after the decay.
 
-#include "sound/ClickEngine.h"
-#include "sound/HatEngine.h"
-#include "sound/KickEngine.h"
-#include "sound/PercEngine.h"
+#include "sound/engines/ClickEngine.h"
+#include "sound/engines/HatEngine.h"
+#include "sound/engines/KickEngine.h"
+#include "sound/engines/PercEngine.h"
 
 #include <benchmark/benchmark.h>
 

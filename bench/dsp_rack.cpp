@@ -12,9 +12,9 @@
 //
 // The counter "xRealTime" is seconds of audio rendered per second of CPU.
 
-#include "conductor/Lanes.h"
-#include "conductor/Sequencer.h"
-#include "sound/Rack.h"
+#include "conductor/lanes/Lanes.h"
+#include "conductor/compose/Sequencer.h"
+#include "sound/rack/Rack.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // far from the one the conductor is at. With conductor copies filled ahead
 // ("warm"), and for reference a full replay from bar 0 ("replay").
 
-#include "conductor/Sequencer.h"
+#include "conductor/compose/Sequencer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Render cost of the bass, acid and stab voices: 512-sample blocks at 48 kHz
 // with a note every sixteenth at 126 BPM, the way the rack drives them.
 
-#include "sound/AcidEngine.h"
-#include "sound/BassEngine.h"
-#include "sound/StabEngine.h"
+#include "sound/engines/AcidEngine.h"
+#include "sound/engines/BassEngine.h"
+#include "sound/engines/StabEngine.h"
 
 #include <benchmark/benchmark.h>
 

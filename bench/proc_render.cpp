@@ -3,7 +3,7 @@
 // worst case with every track on the acid voice, all eight lanes active,
 // crush, skew and echo on.
 
-#include "core/BruxProcessor.h"
+#include "core/plugin/BruxProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -27,8 +27,8 @@ juce_add_plugin(BRUX
   VST3_CATEGORIES Instrument Generator
   FORMATS LV2 VST3 Standalone)
 
-file(GLOB BRUX_PLUGIN_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/core/*.cpp
+file(GLOB_RECURSE BRUX_PLUGIN_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/core/plugin/*.cpp
   ${CMAKE_SOURCE_DIR}/hosting/*.cpp
   ${CMAKE_SOURCE_DIR}/ui/*.cpp
   ${CMAKE_SOURCE_DIR}/lang/*.cpp)
@@ -81,7 +81,7 @@ brux_link_shared_code(brux)
 file(GLOB BRUX_PLUGIN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/plugin/*.cpp)
 add_executable(brux_plugin_tests ${BRUX_PLUGIN_TEST_SOURCES})
 brux_link_shared_code(brux_plugin_tests)
-target_link_libraries(brux_plugin_tests PRIVATE GTest::gtest)
+target_link_libraries(brux_plugin_tests PRIVATE brux_test_support GTest::gtest)
 gtest_discover_tests(brux_plugin_tests DISCOVERY_MODE PRE_TEST)
 
 # ---------------------------------------------------------------------------

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs the whole test suite,
-# then runs the fuzz tests of everything that reads outside input (saved
-# states, MIDI files, pattern texts, sample data) in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is needed, builds everything and runs the whole test suite
+# (unit, processor, command-line and real-host tests), then
+#  - the fuzz tests of everything that reads outside input (saved states,
+#    MIDI files, pattern texts, sample data) in a build with AddressSanitizer
+#    and UndefinedBehaviorSanitizer, and
+#  - the tests that drive the instrument from two threads (an audio thread
+#    playing while the message thread reads the display, moves parameters,
+#    pins, changes sounds, learns, saves, restores and exports) in a build
+#    with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -12,7 +17,7 @@ JOBS="${BRUX_JOBS:-$(nproc)}"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS"
 
 SAN_DIR="${BRUX_SANITIZE_DIR:-build-sanitize}"
-cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRUX_SANITIZE=ON
+cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRUX_SANITIZE=address
 cmake --build "$SAN_DIR" -j"$JOBS" --target brux_plugin_tests brux_unit_tests
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -20,4 +25,11 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # The allocation counters replace malloc and cannot run under the sanitizer;
 # the ten-minute renders are covered by the main run.
 "$SAN_DIR/brux_plugin_tests" --gtest_filter='-Allocation*:Rates/*'
+
+TSAN_DIR="${BRUX_TSAN_DIR:-build-tsan}"
+cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRUX_SANITIZE=thread
+cmake --build "$TSAN_DIR" -j"$JOBS" --target brux_plugin_tests brux_unit_tests
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+"$TSAN_DIR/brux_unit_tests" --gtest_filter='*Thread*:*LearnedStyleExchange*:PinBoard*:SeqLock*'
+"$TSAN_DIR/brux_plugin_tests" --gtest_filter='Threads*:Pins*:Learned*'
 echo "all tests passed"

@@ -14,7 +14,7 @@
 //         both left out                                    0 notes
 // 72 notes in all.
 
-#include "conductor/MidiExport.h"
+#include "conductor/midi/MidiExport.h"
 
 #include <cstdio>
 #include <vector>

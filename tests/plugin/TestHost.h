@@ -1,7 +1,8 @@
 #pragma once
 // Helpers for driving the processor as a host would.
 
-#include "core/BruxProcessor.h"
+#include "core/plugin/BruxProcessor.h"
+#include "tests/support/ProcessorAccess.h"
 
 #include <optional>
 

@@ -1,5 +1,5 @@
-#include "AllocationCounter.h"
 #include "TestHost.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 using brux::test::AllocationCounter;
 using brux::test::ProcessorRig;
+using brux::test::rackOf;
 using brux::test::ScriptedPlayHead;
 
 namespace
@@ -50,8 +51,8 @@ TEST (Allocation, ProcessBlockNeverAllocates)
     // Some tracks on the acid voice, so every kind of engine runs.
     for (int t : { 2, 4 })
     {
-        rig.proc.getRack().acid[(size_t) t]->select (5, 77);
-        rig.proc.getRack().source[t] = brux::SourceAcid;
+        rackOf (rig.proc).acid[(size_t) t]->select (5, 77);
+        rackOf (rig.proc).source[t] = brux::SourceAcid;
     }
 
     juce::AudioBuffer<float> buffer (2, 4096);

@@ -2,41 +2,19 @@
 // host's timeline, and scrubbing replays what was played there before.
 
 #include "TestHost.h"
+#include "tests/support/Recorder.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using brux::test::ProcessorRig;
+using brux::test::Recorder;
 using brux::test::ScriptedPlayHead;
+using brux::test::Tapped;
 
 namespace
 {
-struct Tapped
-{
-    int64_t position; // absolute sample on the host timeline
-    int lane, note, length;
-    float velocity;
-    bool operator== (const Tapped& o) const
-    {
-        return position == o.position && lane == o.lane && note == o.note && length == o.length
-            && velocity == o.velocity;
-    }
-};
-
-struct Recorder
-{
-    std::vector<Tapped> events;
-    int64_t hostBlockStart = 0;   // host timeline sample of the current block
-    int64_t processorSample = 0;  // processor's own running count at block start
-
-    static void tap (void* context, int64_t sample, const brux::Event& e)
-    {
-        auto* r = static_cast<Recorder*> (context);
-        r->events.push_back ({ r->hostBlockStart + (sample - r->processorSample), e.lane, e.note, e.length, e.velocity });
-    }
-};
-
 constexpr double kRate = 48000.0, kBpm = 126.0;
 int64_t barSample (double bar) { return static_cast<int64_t> (bar * 4.0 * 60.0 / kBpm * kRate); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using brux::test::ProcessorRig;
+using brux::test::rackOf;
 using brux::test::ScriptedPlayHead;
 using PositionInfo = juce::AudioPlayHead::PositionInfo;
 
@@ -178,29 +179,28 @@ TEST (Driver, StoppedOutputIsExactSilenceForAnyBlockSize)
     rig.proc.processBlock (empty, rig.midi); // n = 0 does nothing
 }
 
-TEST (Driver, PlayingFillsBothChannelsWithFiniteAudioBelowFullScale)
+// The output stage hides faults (non-finite samples become silence, any
+// level is clipped), so the check is on the mix handed to it.
+TEST (Driver, PlayingFillsBothChannelsFromAFiniteMixWithinTheClipper)
 {
     ProcessorRig rig;
+    rackOf (rig.proc).resetOutputStats();
     double ppq = 0.0;
     float peak[2] {};
     for (int i = 0; i < 200; ++i)
     {
         rig.head.next = ScriptedPlayHead::playingAt (ppq, 126.0);
         rig.run (1300);
+        ASSERT_EQ (rackOf (rig.proc).outputStats().nonFinite, 0) << "block " << i;
         for (int ch = 0; ch < 2; ++ch)
-            for (int k = 0; k < 1300; ++k)
-            {
-                const float v = rig.buffer.getSample (ch, k);
-                ASSERT_TRUE (std::isfinite (v));
-                peak[ch] = std::max (peak[ch], std::abs (v));
-            }
+            peak[ch] = std::max (peak[ch], rig.buffer.getMagnitude (ch, 0, 1300));
         ppq += 1300.0 / 48000.0 * 126.0 / 60.0;
     }
+    // The default settings hand the output stage a mix of at most 0.92; past
+    // 1.5 the clipper would be flattening the default sound.
+    EXPECT_LE (rackOf (rig.proc).outputStats().peakIn, 1.5f);
     for (float p : peak)
-    {
         EXPECT_GT (p, 0.05f);
-        EXPECT_LE (p, 1.0f);
-    }
 }
 
 TEST (Driver, SnapshotPositionAtTheEndOfTheBlock)
@@ -259,7 +259,7 @@ TEST (Driver, TransportContinuesThroughBlocksWithoutPosition)
     rig.head.next.reset();
     for (int i = 0; i < 3; ++i)
         rig.run (3000);
-    auto& s = rig.proc.getUiSnapshot();
+    auto s = rig.proc.getUiSnapshot();
     EXPECT_TRUE (s.playing);
     EXPECT_EQ (s.position16, 2); // 12000 samples at 120 BPM / 48 kHz
 
@@ -270,24 +270,29 @@ TEST (Driver, TransportContinuesThroughBlocksWithoutPosition)
     p.setIsPlaying (true);
     rig.head.next = p;
     rig.run (6000);
+    s = rig.proc.getUiSnapshot();
     EXPECT_TRUE (s.playing);
     EXPECT_EQ (s.position16, 9);
     rig.head.next.reset();
     rig.run (6000);
+    s = rig.proc.getUiSnapshot();
     EXPECT_EQ (s.position16, 10);
     EXPECT_DOUBLE_EQ (rig.proc.getBpmNow(), 120.0); // the host's last tempo, not the parameter
 
     // A position that says stopped stops, and silence from the host then stays stopped.
     rig.head.next = ScriptedPlayHead::playingAt (2.5, 120.0, false);
     rig.run (512);
+    s = rig.proc.getUiSnapshot();
     EXPECT_FALSE (s.playing);
     rig.head.next.reset();
     rig.run (512);
+    s = rig.proc.getUiSnapshot();
     EXPECT_FALSE (s.playing);
 
     // No play head at all: stopped.
     rig.proc.setPlayHead (nullptr);
     rig.run (512);
+    s = rig.proc.getUiSnapshot();
     EXPECT_FALSE (s.playing);
 }
 

@@ -4,11 +4,12 @@
 // runs it under AddressSanitizer and UndefinedBehaviorSanitizer.
 
 #include "TestHost.h"
-#include "conductor/Random.h"
+#include "common/Random.h"
 
 #include <gtest/gtest.h>
 
 using brux::test::ProcessorRig;
+using brux::test::rackOf;
 using brux::test::ScriptedPlayHead;
 
 namespace
@@ -88,6 +89,7 @@ TEST (Fuzz, MutatedStatesNeverBreakTheInstrument)
     const auto blockBytes = bytesOf (valid);
 
     ProcessorRig target;
+    rackOf (target.proc).resetOutputStats();
     brux::Rng rng (brux::hashOf (2024, 12, 12));
     int readable = 0;
     for (int i = 0; i < 1500; ++i)
@@ -103,8 +105,9 @@ TEST (Fuzz, MutatedStatesNeverBreakTheInstrument)
         // The instrument still plays and still saves a readable state.
         target.head.next = ScriptedPlayHead::playingAt (i * 0.25, 126.0);
         target.run (128);
-        for (int k = 0; k < 128; ++k)
-            ASSERT_TRUE (std::isfinite (target.buffer.getSample (0, k)));
+        // Whatever was restored, the mix reaching the output stage is sound:
+        // the stage would silence a non-finite sample before anyone saw it.
+        ASSERT_EQ (rackOf (target.proc).outputStats().nonFinite, 0) << "after mutation " << i;
         if (i % 100 == 0)
         {
             juce::MemoryBlock again;
@@ -112,6 +115,10 @@ TEST (Fuzz, MutatedStatesNeverBreakTheInstrument)
             ASSERT_NE (juce::AudioProcessor::getXmlFromBinary (again.getData(), (int) again.getSize()), nullptr);
         }
     }
+    // Restored values are held to the parameters' ranges, so no state may
+    // drive the mix past what every setting at its extreme does (see the
+    // ten-minute renders); these states reach about 2.5.
+    EXPECT_LE (rackOf (target.proc).outputStats().peakIn, 6.0f);
     EXPECT_GT (readable, 200); // many mutations still reach the restore's own checks
 }
 

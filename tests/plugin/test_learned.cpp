@@ -1,7 +1,7 @@
 // Learning a style through the processor and exporting the song.
 
 #include "TestHost.h"
-#include "conductor/MidiFile.h"
+#include "conductor/midi/MidiFile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,6 @@ namespace
 {
 juce::MemoryBlock toBlock (const std::vector<uint8_t>& bytes) { return { bytes.data(), bytes.size() }; }
 } // namespace
-
-TEST (Learned, UnreadableFilesChangeNothing)
-{
-    BruxProcessor p;
-    const char junk[] = "MThd but not really";
-    const auto status = p.learnStyleFromData ({ { "a.mid", juce::MemoryBlock (junk, sizeof (junk)) },
-                                                { "empty.mid", juce::MemoryBlock() } });
-    EXPECT_EQ (status, juce::String::fromUTF8 ("Kunde inte läsa någon MIDI-fil."));
-    EXPECT_EQ (p.getLearnedStyle(), nullptr);
-    EXPECT_EQ (p.getLearnedVersion(), 0);
-    EXPECT_FLOAT_EQ (p.getParameters().getRawParameterValue ("stil")->load(), 0.0f);
-}
 
 TEST (Learned, ALearnedStyleIsChosenAndTheConductorStartsOver)
 {

@@ -1,5 +1,5 @@
 #include "TestHost.h"
-#include "core/ParameterIds.h"
+#include "core/params/ParameterIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "TestHost.h"
-#include "conductor/PatternCodec.h"
+#include "conductor/style/PatternCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +45,15 @@ TEST (Pins, ListStaysSortedAndUnpinTakesTheMostRecent)
     EXPECT_EQ (list.size(), 1);
     EXPECT_EQ (list[0].bar, 10);
 
-    // A full list ignores new bars but still overwrites an existing one.
+    // A full list takes nothing: neither a new bar nor new patterns for a
+    // bar it already holds.
     for (int b = 100; list.size() < brux::kMaxPins; ++b)
         list.pin (b, lanes);
     EXPECT_FALSE (list.pin (5000, lanes));
-    EXPECT_TRUE (list.pin (10, lanes));
+    lanes[0].length = 7;
+    EXPECT_FALSE (list.pin (10, lanes));
     EXPECT_EQ (list.size(), brux::kMaxPins);
+    EXPECT_EQ (list[0].lanes[0].length, 16) << "the pin of bar 10 kept its patterns";
 }
 
 TEST (Pins, RequestsPinTheNextBarWithThePatternsOnShow)

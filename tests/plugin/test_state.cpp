@@ -2,18 +2,18 @@
 // damaged input never costs the current state.
 
 #include "TestHost.h"
-#include "conductor/PatternCodec.h"
-#include "conductor/Style.h"
+#include "conductor/style/PatternCodec.h"
+#include "conductor/style/Style.h"
 
 #include <gtest/gtest.h>
 
 using brux::test::ProcessorRig;
+using brux::test::rackOf;
+using brux::test::rawParam;
 using brux::test::ScriptedPlayHead;
 
 namespace
 {
-float rawValue (BruxProcessor& p, const char* id) { return p.getParameters().getRawParameterValue (id)->load(); }
-
 juce::MemoryBlock saveOf (BruxProcessor& p)
 {
     juce::MemoryBlock block;
@@ -116,10 +116,10 @@ TEST (State, SaveRestoreSaveGivesIdenticalBytesAndTheSameMusic)
     restore (b.proc, first);
     EXPECT_EQ (saveOf (b.proc), first);
 
-    EXPECT_FLOAT_EQ (rawValue (b.proc, "seed"), 777.0f);
-    EXPECT_NEAR (rawValue (b.proc, "tempo"), 141.3f, 1e-4f);
+    EXPECT_FLOAT_EQ (rawParam (b.proc, "seed"), 777.0f);
+    EXPECT_NEAR (rawParam (b.proc, "tempo"), 141.3f, 1e-4f);
     EXPECT_EQ (b.proc.getSoundName (brux::Perc), "F02_Stad_Ab");
-    EXPECT_EQ (b.proc.getRack().source[brux::Bas].load(), brux::SourceAcid);
+    EXPECT_EQ (rackOf (b.proc).source[brux::Bas].load(), brux::SourceAcid);
     ASSERT_NE (b.proc.getLearnedStyle(), nullptr);
     EXPECT_EQ (b.proc.getLearnedStyle()->name(), "Loop 1");
     b.run (64); // the pins reach the audio thread with the next block
@@ -150,10 +150,29 @@ TEST (State, MissingOptionalPartsRestoreTheRest)
     ProcessorRig b;
     restore (b.proc, blockOf (*xml));
     b.run (64);
-    EXPECT_FLOAT_EQ (rawValue (b.proc, "seed"), 777.0f);
+    EXPECT_FLOAT_EQ (rawParam (b.proc, "seed"), 777.0f);
     EXPECT_EQ (b.proc.getPinCount(), 2);
     EXPECT_EQ (b.proc.getLearnedStyle(), nullptr);
     EXPECT_TRUE (b.proc.getSoundChoice (brux::Bas).isEmpty()); // kit default kept
+}
+
+// A project plays what it saved: one without a learned style plays without
+// one, whatever the instance learned before, and the conductor notices.
+TEST (State, AProjectWithoutALearnedStyleLeavesNone)
+{
+    ProcessorRig fresh;
+    const auto withoutStyle = saveOf (fresh.proc);
+
+    ProcessorRig b;
+    makeInteresting (b); // learns a style
+    ASSERT_NE (b.proc.getLearnedStyle(), nullptr);
+    const int version = b.proc.getLearnedVersion();
+    restore (b.proc, withoutStyle);
+    EXPECT_EQ (b.proc.getLearnedStyle(), nullptr);
+    EXPECT_GT (b.proc.getLearnedVersion(), version);
+    b.head.next = ScriptedPlayHead::playingAt (0.0, 120.0);
+    b.run (512);
+    EXPECT_EQ (b.proc.buildSettings().learnedStyle, nullptr);
 }
 
 TEST (State, DamagedInputKeepsWhatCannotBeRead)
@@ -195,10 +214,10 @@ TEST (State, DamagedInputKeepsWhatCannotBeRead)
     restore (p.proc, blockOf (*xml));
     p.run (64);
 
-    EXPECT_FLOAT_EQ (rawValue (p.proc, "kaos"), 0.8f);     // unreadable: kept
-    EXPECT_FLOAT_EQ (rawValue (p.proc, "seed"), 9999.0f);  // out of range: clamped
-    EXPECT_NEAR (rawValue (p.proc, "tempo"), 141.3f, 1e-4f);
-    EXPECT_FLOAT_EQ (rawValue (p.proc, "b1djup"), -0.5f);  // taken
+    EXPECT_FLOAT_EQ (rawParam (p.proc, "kaos"), 0.8f);     // unreadable: kept
+    EXPECT_FLOAT_EQ (rawParam (p.proc, "seed"), 9999.0f);  // out of range: clamped
+    EXPECT_NEAR (rawParam (p.proc, "tempo"), 141.3f, 1e-4f);
+    EXPECT_FLOAT_EQ (rawParam (p.proc, "b1djup"), -0.5f);  // taken
     ASSERT_EQ (p.proc.getPinCount(), 1);                   // only the readable pin
     EXPECT_EQ (brux::encodePattern (p.proc.copyPins()[0].lanes[2]), "5;1,90,0,50,150,-2");
     EXPECT_EQ (p.proc.getSoundChoice (brux::Stab).length(), 0);

@@ -1,5 +1,5 @@
-#include "conductor/Conductor.h"
-#include "conductor/Style.h"
+#include "conductor/compose/Conductor.h"
+#include "conductor/style/Style.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>

@@ -1,138 +1,34 @@
-#include "conductor/Random.h"
-#include "sound/AcidEngine.h"
-#include "sound/BassEngine.h"
+// The BAS voice and the acid voice: pitch by spectrum and zero crossings,
+// releases by comparing a released note with a held one, the acid's glides,
+// accents and recipe draws. What every engine must do is checked for both in
+// test_engine_contract.cpp.
+
+#include "sound/engines/AcidEngine.h"
+#include "sound/engines/BassEngine.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/EnginePlayer.h"
+#include "tests/support/Pitch.h"
+#include "tests/support/Signal.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <functional>
 #include <memory>
-#include <new>
 #include <vector>
 
 using namespace brux;
-
-// ---------------------------------------------------------------------------
-// Allocation counting for the "only prepare allocates" checks of the voices.
-// The replacement operator new is weak so that another replacement in the test
-// binary wins; the checks first prove that counting is live and skip if not.
-namespace voicesTest
-{
-thread_local long allocations = 0;
-thread_local bool counting = false;
-
-long countAllocations(const std::function<void()>& work)
-{
-    allocations = 0;
-    counting = true;
-    work();
-    counting = false;
-    return allocations;
-}
-
-bool allocationCountingWorks()
-{
-    const long n = countAllocations([] {
-        int* p = new int(1);
-        asm volatile("" : : "r"(p) : "memory"); // keeps the pair from being optimised away
-        delete p;
-    });
-    return n == 1;
-}
-} // namespace voicesTest
-
-__attribute__((weak)) void* operator new(std::size_t size)
-{
-    if (voicesTest::counting)
-        ++voicesTest::allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-__attribute__((weak)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((weak)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-// The no-throw forms too, so every allocation and its release go through the
-// same allocator (the standard library's temporary buffers use them).
-__attribute__((weak)) void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (voicesTest::counting)
-        ++voicesTest::allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-__attribute__((weak)) void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+using brux::test::AllocationCounter;
+using brux::test::cents;
+using brux::test::hz;
+using brux::test::magnitudeAt;
+using brux::test::Note;
+using brux::test::peakOf;
+using brux::test::play;
+using brux::test::Stereo;
 
 namespace
 {
-struct Note
-{
-    int at;       // sample position of the trigger
-    int note;
-    float velocity;
-    bool open;
-    int length;   // gate in samples
-};
-
-struct Stereo
-{
-    std::vector<float> left, right;
-};
-
-// Plays notes into an engine the way the rack does: 512-sample blocks, split
-// at every note start so each note begins exactly on its sample.
-Stereo play(IEngine& engine, int total, const std::vector<Note>& notes, float fill = 0.0f)
-{
-    Stereo out { std::vector<float>(static_cast<size_t>(total), fill),
-                 std::vector<float>(static_cast<size_t>(total), fill) };
-    size_t next = 0;
-    for (int block = 0; block < total; block += 512)
-    {
-        const int end = std::min(total, block + 512);
-        int p = block;
-        while (p < end)
-        {
-            while (next < notes.size() && notes[next].at <= p)
-            {
-                const Note& n = notes[next++];
-                engine.trigger(n.note, n.velocity, n.open, n.length);
-            }
-            int q = end;
-            if (next < notes.size())
-                q = std::clamp(notes[next].at, p + 1, end);
-            engine.render(out.left.data() + p, out.right.data() + p, q - p);
-            p = q;
-        }
-    }
-    return out;
-}
-
-double hz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
-double cents(double f, double reference) { return 1200.0 * std::log2(f / reference); }
-
-// Magnitude of the Hann-windowed DFT of x[0..n) at frequency f. The window
-// and the complex exponential advance by rotation (double precision keeps the
-// drift far below what the checks resolve).
-double magnitudeAt(const float* x, int n, double f, double rate)
-{
-    const double step = 2.0 * M_PI * f / rate, wstep = 2.0 * M_PI / n;
-    const double cs = std::cos(step), sn = std::sin(step), cw = std::cos(wstep), sw = std::sin(wstep);
-    double re = 0.0, im = 0.0, pr = 1.0, pi = 0.0, wr = 1.0, wi = 0.0;
-    for (int i = 0; i < n; ++i)
-    {
-        const double v = x[i] * (0.5 - 0.5 * wr);
-        re += v * pr;
-        im -= v * pi;
-        const double npr = pr * cs - pi * sn, nwr = wr * cw - wi * sw;
-        pi = pr * sn + pi * cs;
-        pr = npr;
-        wi = wr * sw + wi * cw;
-        wr = nwr;
-    }
-    return std::hypot(re, im);
-}
-
 // Frequency of the strongest spectral peak between lo and hi (quarter-bin scan
 // refined by a parabola through the neighbouring log magnitudes).
 double peakBetween(const float* x, int n, double lo, double hi, double rate)
@@ -214,14 +110,6 @@ double brightness(const std::vector<float>& x, int from, int to)
     return std::sqrt(slope / std::max(energy, 1e-30));
 }
 
-float peakOf(const std::vector<float>& x, int from, int to)
-{
-    float p = 0.0f;
-    for (int i = from; i < to; ++i)
-        p = std::max(p, std::abs(x[i]));
-    return p;
-}
-
 std::unique_ptr<AcidEngine> makeAcid(int recipe, unsigned variant, double rate)
 {
     auto e = std::make_unique<AcidEngine>();
@@ -254,94 +142,6 @@ std::unique_ptr<AcidEngine> plainAcid(double rate)
     return e;
 }
 
-// Renders the same notes with two fresh engines, one into silence and one on
-// top of a constant: render must add, and must add nothing outside the notes.
-void expectAddsAndFallsSilent(const std::function<std::unique_ptr<IEngine>()>& make, int note, double rate)
-{
-    const int total = static_cast<int>(3.0 * rate);
-    const std::vector<Note> notes { { 300, note, 0.9f, true, 2000 }, { 9000, note + 7, 0.5f, false, 0 } };
-
-    auto a = make();
-    auto b = make();
-    a->prepare(rate, 512);
-    b->prepare(rate, 512);
-    const Stereo alone = play(*a, total, notes);
-    const Stereo mixed = play(*b, total, notes, 0.25f);
-
-    for (int i = 0; i < total; ++i)
-    {
-        ASSERT_EQ(mixed.left[i], 0.25f + alone.left[i]) << i;
-        ASSERT_EQ(mixed.right[i], 0.25f + alone.right[i]) << i;
-    }
-    // Nothing at all before the first note, nothing once the last has died.
-    for (int i = 0; i < 300; ++i)
-        ASSERT_EQ(alone.left[i], 0.0f) << i;
-    EXPECT_GT(peakOf(alone.left, 300, 2300), 0.05f);
-    for (int i = static_cast<int>(2.0 * rate); i < total; ++i)
-        ASSERT_EQ(alone.left[i], 0.0f) << i;
-}
-
-// A gate length of 0 (or less) holds for exactly one sample.
-void expectZeroLengthHoldsOneSample(const std::function<std::unique_ptr<IEngine>()>& make)
-{
-    auto sound = [&](int length) {
-        auto e = make();
-        e->prepare(48000.0, 512);
-        return play(*e, 9600, { { 0, 45, 0.9f, false, length } }).left;
-    };
-    const auto one = sound(1);
-    EXPECT_EQ(sound(0), one);
-    EXPECT_EQ(sound(-5), one);
-    EXPECT_NE(sound(2), one);
-}
-
-void expectFiniteAndBounded(IEngine& engine, double rate, float bound)
-{
-    const int total = static_cast<int>(0.5 * rate);
-    const int gap = total / 8;
-    // Low, high and extreme notes, ties, accents and zero-length gates.
-    const std::vector<Note> notes {
-        { 0, 24, 1.0f, true, gap + 10 },  { gap, 96, 1.0f, true, gap },  { 2 * gap, 127, 1.0f, false, gap },
-        { 3 * gap, 0, 1.0f, true, 0 },    { 4 * gap, 60, 0.0f, false, gap * 2 },
-        { 5 * gap, 36, 1.0f, true, gap }, { 6 * gap, 48, 1.0f, true, gap },
-    };
-    for (int combo = 0; combo < 16; ++combo)
-    {
-        engine.prepare(rate, 512);
-        for (int m = 0; m < 4; ++m)
-            engine.setMacro(m, (combo >> m) & 1 ? 1.0f : 0.0f);
-        const Stereo out = play(engine, total, notes);
-        float peak = 0.0f;
-        for (float s : out.left)
-        {
-            ASSERT_TRUE(std::isfinite(s)) << "macros " << combo << " rate " << rate;
-            peak = std::max(peak, std::abs(s));
-        }
-        EXPECT_LE(peak, bound) << "macros " << combo << " rate " << rate;
-    }
-}
-
-void expectOnlyPrepareAllocates(IEngine& engine)
-{
-    if (!voicesTest::allocationCountingWorks())
-        GTEST_SKIP() << "operator new is replaced elsewhere in this binary";
-    engine.prepare(48000.0, 512);
-    std::vector<float> l(512), r(512);
-    const long n = voicesTest::countAllocations([&] {
-        for (int b = 0; b < 200; ++b)
-        {
-            engine.setMacro(b % 4, (b % 7) / 6.0f);
-            engine.setTempo(60.0 + b);
-            engine.setPitchOffset(static_cast<float>(b % 5));
-            if (b % 10 == 0)
-                engine.trigger(36 + b % 24, 0.8f, b % 20 == 0, 3000);
-            engine.render(l.data(), r.data(), 512);
-        }
-        engine.reset();
-        engine.render(l.data(), r.data(), 512);
-    });
-    EXPECT_EQ(n, 0);
-}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -415,32 +215,6 @@ TEST(BassVoice, AccentAndCutoffMacroOpenTheFilter)
     steady.render(l2.data() + 12000, r2.data() + 12000, 12000);
     EXPECT_EQ(brightness(l1, 0, 12000), brightness(l2, 0, 12000));
     EXPECT_GT(brightness(l1, 12000, 24000), 1.5 * brightness(l2, 12000, 24000));
-}
-
-TEST(BassVoice, RenderAddsAndIsExactlySilentBeforeAndAfterNotes)
-{
-    expectAddsAndFallsSilent([] { return std::make_unique<BassEngine>(); }, 40, 48000.0);
-}
-
-TEST(BassVoice, ZeroLengthNoteHoldsOneSample)
-{
-    expectZeroLengthHoldsOneSample([] { return std::make_unique<BassEngine>(); });
-}
-
-TEST(BassVoice, ExtremeMacrosStayFiniteAndBounded)
-{
-    for (const double rate : { 22050.0, 48000.0, 192000.0 })
-    {
-        BassEngine bass;
-        // tanh saturates at 1, the drive make-up never gains, amp <= 1.
-        expectFiniteAndBounded(bass, rate, 0.8f);
-    }
-}
-
-TEST(BassVoice, OnlyPrepareAllocates)
-{
-    BassEngine bass;
-    expectOnlyPrepareAllocates(bass);
 }
 
 // ---------------------------------------------------------------------------
@@ -717,36 +491,6 @@ TEST(AcidVoice, WaveFolderStaysOffAtOnePercent)
     EXPECT_NE(sound(0.03f), sound(0.0f));
 }
 
-TEST(AcidVoice, RenderAddsAndIsExactlySilentBeforeAndAfterNotes)
-{
-    for (int recipe : { 0, 4, 9 })
-        expectAddsAndFallsSilent(
-            [recipe] {
-                auto acid = std::make_unique<AcidEngine>();
-                acid->select(recipe, 3);
-                return acid;
-            },
-            40, 48000.0);
-}
-
-TEST(AcidVoice, ZeroLengthNoteHoldsOneSample)
-{
-    expectZeroLengthHoldsOneSample([] { return std::make_unique<AcidEngine>(); });
-}
-
-TEST(AcidVoice, ExtremeMacrosStayFiniteAndBoundedInEveryRecipe)
-{
-    for (int recipe = 0; recipe < kAcidRecipeCount; ++recipe)
-        for (const double rate : { 22050.0, 48000.0, 192000.0 })
-        {
-            AcidEngine acid;
-            acid.select(recipe, 77);
-            // Self-oscillating ladder included: tanh stages cap the output at
-            // 0.8 x the largest accent factor (1 + 1.6 x 0.9).
-            expectFiniteAndBounded(acid, rate, 0.8f * (1.0f + 1.6f * 0.9f));
-        }
-}
-
 TEST(AcidVoice, PitchesAboveTheSampleRateKeepThePhasesInOneCycle)
 {
     // Note 127 raised three octaves at 22.05 kHz: both oscillators run faster
@@ -763,33 +507,22 @@ TEST(AcidVoice, PitchesAboveTheSampleRateKeepThePhasesInOneCycle)
     }
 }
 
-TEST(AcidVoice, ResetSilencesASoundingNote)
+// Choosing another sound while notes play rebuilds the voice at its next
+// note, on the audio thread: that must not allocate either.
+TEST(AcidVoice, ChangingTheSoundDoesNotAllocate)
 {
-    auto acid = makeAcid(2, 2, 48000.0);
-    std::vector<float> l(4800), r(4800);
-    acid->trigger(45, 1.0f, true, 48000);
-    acid->render(l.data(), r.data(), 4800);
-    EXPECT_GT(peakOf(l, 0, 4800), 0.05f);
-    acid->reset();
-    std::fill(l.begin(), l.end(), 0.0f);
-    acid->render(l.data(), r.data(), 4800);
-    EXPECT_EQ(peakOf(l, 0, 4800), 0.0f);
-}
-
-TEST(AcidVoice, OnlyPrepareAllocatesEvenWhenTheSoundChanges)
-{
+    if (!AllocationCounter::countingWorks())
+        GTEST_SKIP() << "allocations are not counted in this build";
     AcidEngine acid;
-    expectOnlyPrepareAllocates(acid);
     acid.prepare(48000.0, 512);
     std::vector<float> l(512), r(512);
-    if (voicesTest::allocationCountingWorks())
-        EXPECT_EQ(voicesTest::countAllocations([&] {
-                      for (int k = 0; k < 10; ++k)
-                      {
-                          acid.select(k, 100 + k);
-                          acid.trigger(45, 0.8f, true, 400);
-                          acid.render(l.data(), r.data(), 512);
-                      }
-                  }),
-                  0);
+    EXPECT_EQ(AllocationCounter::count([&] {
+                  for (int k = 0; k < 10; ++k)
+                  {
+                      acid.select(k, 100 + k);
+                      acid.trigger(45, 0.8f, true, 400);
+                      acid.render(l.data(), r.data(), 512);
+                  }
+              }),
+              0u);
 }

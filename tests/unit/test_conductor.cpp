@@ -1,5 +1,6 @@
-#include "conductor/Conductor.h"
-#include "conductor/Style.h"
+#include "conductor/compose/Conductor.h"
+#include "conductor/style/Style.h"
+#include "tests/support/Patterns.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -7,25 +8,13 @@
 #include <vector>
 
 using namespace brux;
+using brux::test::hitsOf;
+using brux::test::laneOf;
+using brux::test::sameLane;
+using brux::test::sameStep;
 
 namespace
 {
-
-bool sameStep (const Step& a, const Step& b)
-{
-    return a.on == b.on && a.open == b.open && a.velocity == b.velocity && a.probability == b.probability
-           && a.micro == b.micro && a.interval == b.interval;
-}
-
-bool sameLane (const LaneGenome& a, const LaneGenome& b)
-{
-    if (a.length != b.length)
-        return false;
-    for (int i = 0; i < a.length; ++i)
-        if (! sameStep (a.steps[i], b.steps[i]))
-            return false;
-    return true;
-}
 
 bool sameLanes (const LaneGenome* a, const LaneGenome* b)
 {
@@ -66,21 +55,6 @@ bool sameLanes (const LaneGenome* a, const LaneGenome* b)
     return ::testing::AssertionSuccess();
 }
 
-LaneGenome laneOf (const char* pattern)
-{
-    LaneGenome g;
-    parsePattern (pattern, g);
-    return g;
-}
-
-int hitsOf (const LaneGenome& g)
-{
-    int n = 0;
-    for (int i = 0; i < g.length; ++i)
-        n += g.steps[i].on;
-    return n;
-}
-
 // Hits per 16 steps, rounded half up.
 int densityByHand (const LaneGenome& g)
 {
@@ -107,20 +81,11 @@ const Section& sectionOf (const Conductor& c)
     return arc.sections[i];
 }
 
-Style quietStyle()
+// Mutations that never change anything: only STAB may be chosen, and the
+// only operation (rotate) leaves STAB alone.
+Style unchangingStyle()
 {
-    Style s {};
-    s.name = "TEST";
-    s.description = "";
-    s.bpm = 128;
-    s.micro = 0.1f;
-    for (int t = 0; t < kNumTracks; ++t)
-    {
-        s.pat[t] = "................";
-        s.slot[t] = "";
-    }
-    // Mutations that never change anything: only STAB may be chosen, and
-    // the only operation (rotate) leaves STAB alone.
+    Style s = brux::test::quietStyle();
     s.weights[Stab] = 1.0f;
     s.ops[0] = 1.0f;
     return s;
@@ -177,7 +142,7 @@ TEST (ConductorReset, StartsBeforeBarZeroWithTheStyleLoaded)
 
 TEST (ConductorReset, StyleSettingResolvesToAnIndex)
 {
-    Style learned = quietStyle();
+    Style learned = unchangingStyle();
     struct Case { int setting; const Style* learned; int expected; };
     const Case cases[] = {
         { -1, nullptr, automaticStyleIndex (4242) },
@@ -365,7 +330,7 @@ TEST (ConductorPhrase, PhraseWorkFollowsItsDrawsInOrder)
 {
     // A style that only ghosts HAT and may cut any track; manual energy keeps
     // the density budget (24..30) above anything HAT can reach, so no thinning.
-    Style style = quietStyle();
+    Style style = unchangingStyle();
     style.pat[Hat] = "x...x...x...x...";
     style.slot[Hat] = "xxxxxxxxxxxxxxxx";
     style.weights[Stab] = 0.0f;
@@ -462,7 +427,7 @@ TEST (ConductorPhrase, PhraseWorkFollowsItsDrawsInOrder)
 TEST (ConductorThinning, BusiestLoopTracksLoseTheirSoftestAddedHitsFirst)
 {
     // Chaos 0 and manual energy 0: a budget of 9.
-    Style style = quietStyle();
+    Style style = unchangingStyle();
     style.pat[Hat] = style.pat[Click] = style.pat[Perc] = "xxxxxxxxxxxxxxxx";
     style.pat[Kick] = "xxxxxxxxxxxxxxxx";
     ConductorSettings s = learnedSettings (&style);

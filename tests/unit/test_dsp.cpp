@@ -1,6 +1,6 @@
 // Shared DSP routines and the state-variable filter, checked by measurement.
 
-#include "sound/Dsp.h"
+#include "sound/engines/Dsp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The kit tables: shape, lookups, the choice list's names, and that every
 // sample and kit they name exists.
 
-#include "sound/KitNames.h"
-#include "sound/KitTable.h"
-#include "sound/SampleLibrary.h"
+#include "sound/library/KitNames.h"
+#include "sound/library/KitTable.h"
+#include "sound/library/SampleLibrary.h"
 
 #include <gtest/gtest.h>
 

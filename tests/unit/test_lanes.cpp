@@ -1,5 +1,5 @@
-#include "conductor/Lanes.h"
-#include "conductor/Names.h"
+#include "conductor/lanes/Lanes.h"
+#include "common/Names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "conductor/Conductor.h"
-#include "conductor/LearnedStyle.h"
-#include "conductor/MidiExport.h"
-#include "conductor/MidiFile.h"
-#include "conductor/Names.h"
-#include "conductor/StyleLearner.h"
+#include "conductor/compose/Conductor.h"
+#include "conductor/learning/LearnedStyle.h"
+#include "conductor/midi/MidiExport.h"
+#include "conductor/midi/MidiFile.h"
+#include "common/Names.h"
+#include "conductor/learning/StyleLearner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "conductor/MidiExport.h"
-#include "conductor/MidiFile.h"
-#include "conductor/Random.h"
-#include "conductor/StyleLearner.h"
+#include "conductor/midi/MidiExport.h"
+#include "conductor/midi/MidiFile.h"
+#include "common/Random.h"
+#include "conductor/learning/StyleLearner.h"
 
 #include <gtest/gtest.h>
 

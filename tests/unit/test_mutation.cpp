@@ -1,5 +1,6 @@
-#include "conductor/Conductor.h"
-#include "conductor/Style.h"
+#include "conductor/compose/Conductor.h"
+#include "conductor/style/Style.h"
+#include "tests/support/Patterns.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -7,57 +8,14 @@
 #include <string>
 
 using namespace brux;
+using brux::test::hitsOf;
+using brux::test::laneOf;
+using brux::test::quietStyle;
+using brux::test::sameLane;
+using brux::test::sameStep;
 
 namespace
 {
-
-bool sameStep (const Step& a, const Step& b)
-{
-    return a.on == b.on && a.open == b.open && a.velocity == b.velocity && a.probability == b.probability
-           && a.micro == b.micro && a.interval == b.interval;
-}
-
-bool sameLane (const LaneGenome& a, const LaneGenome& b)
-{
-    if (a.length != b.length)
-        return false;
-    for (int i = 0; i < a.length; ++i)
-        if (! sameStep (a.steps[i], b.steps[i]))
-            return false;
-    return true;
-}
-
-LaneGenome laneOf (const char* pattern)
-{
-    LaneGenome g;
-    parsePattern (pattern, g);
-    return g;
-}
-
-int hitsOf (const LaneGenome& g)
-{
-    int n = 0;
-    for (int i = 0; i < g.length; ++i)
-        n += g.steps[i].on;
-    return n;
-}
-
-// A grammar that does nothing unless a test switches something on: silent
-// patterns, no slots, no weights, no operations.
-Style quietStyle()
-{
-    Style s {};
-    s.name = "TEST";
-    s.description = "";
-    s.bpm = 128;
-    s.micro = 0.1f;
-    for (int t = 0; t < kNumTracks; ++t)
-    {
-        s.pat[t] = "................";
-        s.slot[t] = "";
-    }
-    return s;
-}
 
 // A conductor composing in a hand-made style (offered as the learned style).
 struct MutationOps : ::testing::Test

@@ -1,4 +1,4 @@
-#include "conductor/PatternCodec.h"
+#include "conductor/style/PatternCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,9 @@
-#include "conductor/Lanes.h"
-#include "sound/Rack.h"
+#include "conductor/lanes/Lanes.h"
+#include "sound/rack/Rack.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/Samples.h"
+#include "tests/support/Signal.h"
+#include "tests/support/Stereo.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +15,10 @@
 #include <vector>
 
 using namespace brux;
-
-// Allocation counting shared with the voice tests.
-namespace voicesTest
-{
-long countAllocations(const std::function<void()>& work);
-bool allocationCountingWorks();
-} // namespace voicesTest
+using brux::test::AllocationCounter;
+using brux::test::constantSample;
+using brux::test::energy;
+using brux::test::Stereo;
 
 namespace
 {
@@ -96,11 +97,6 @@ struct Probe final : IEngine
             }
         }
     }
-};
-
-struct Stereo
-{
-    std::vector<float> left, right;
 };
 
 Event ev(int at, int track, int note = 60, float velocity = 1.0f, int length = 4000, bool open = false)
@@ -203,14 +199,6 @@ struct Harness
     double bus(float out) const { return std::atanh(double(out) / 0.9) / (double(rack.masterGain) * 1.2); }
 };
 
-double energy(const std::vector<float>& x, int from, int to)
-{
-    double e = 0.0;
-    for (int i = std::max(from, 0); i < to && i < static_cast<int>(x.size()); ++i)
-        e += double(x[i]) * x[i];
-    return e;
-}
-
 int argmaxAbs(const std::vector<float>& x, int from, int to)
 {
     int best = from;
@@ -265,14 +253,6 @@ Spectrum spectrum(const std::vector<float>& x, int from, double rate)
     return { weighted / total, low / power };
 }
 
-SampleData constantSample(float value, int frames, double rate = 48000.0)
-{
-    SampleData s;
-    s.sampleRate = rate;
-    s.left.assign(static_cast<size_t>(frames), value);
-    s.left.push_back(0.0f);
-    return s;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -578,8 +558,12 @@ TEST(RackEchoLimits, FullFeedbackStaysBoundedAndDiesAway)
             events.push_back(ev(p + 13 * t, t));
     }
     const Stereo out = h.run(6 * 48000, events);
-    for (size_t i = 0; i < out.left.size(); ++i)
-        ASSERT_TRUE(std::isfinite(out.left[i]) && std::fabs(out.left[i]) <= 0.9f && std::fabs(out.right[i]) <= 0.9f);
+    // Each impulse reaches the mix at 0.8 x 1.5; the echo's lines saturate,
+    // so its return adds at most 1 at level 1. A line that ran away would
+    // show here long before the output stage's clipper hid it.
+    const Rack::OutputStats stats = h.rack.outputStats();
+    EXPECT_EQ(stats.nonFinite, 0);
+    EXPECT_LE(stats.peakIn, 1.2f + 1.0f);
     for (size_t i = 0; i < h.rack.echoA.size(); ++i)
         ASSERT_LE(std::fabs(h.rack.echoA[i]) + std::fabs(h.rack.echoB[i]), 2.0f);
 
@@ -861,7 +845,14 @@ class RackExtremes : public ::testing::TestWithParam<ExtremeCase>
 {
 };
 
-TEST_P(RackExtremes, OutputStaysBelowFullScaleAndFinite)
+// The largest mix reaching the output stage over these cases was 5.2 (96 kHz,
+// 126 BPM, lanes at full depth: the resonant lane filters and the echo on
+// top of six tracks at gain 1.5). The clipper is long saturated there, so only
+// this figure can show a stage that gains too much or a loop that runs away;
+// 8 leaves room for the engines' own spread.
+constexpr float kMixBound = 8.0f;
+
+TEST_P(RackExtremes, MixStaysFiniteAndWithinReachOfTheClipper)
 {
     const ExtremeCase c = GetParam();
     const SampleData sample = [] {
@@ -918,7 +909,7 @@ TEST_P(RackExtremes, OutputStaysBelowFullScaleAndFinite)
     std::vector<Event> sub;
     double qn = 0.0;
     float peak = 0.0f;
-    long allocations = 0;
+    size_t allocations = 0;
     for (int p = 0; p < total; p += 512)
     {
         sub.clear();
@@ -926,20 +917,18 @@ TEST_P(RackExtremes, OutputStaysBelowFullScaleAndFinite)
             for (int t = 0; t < kNumTracks; ++t)
                 sub.push_back(ev(s - p, t, 30 + 13 * t + (s / sixteenth) % 24, 1.0f, sixteenth, (s / sixteenth) % 2));
         lanes.step(settings, qn, c.bpm / 60.0 / c.rate, c.rate, 512, true);
-        allocations += voicesTest::countAllocations([&] {
+        allocations += AllocationCounter::count([&] {
             rack.render(sub.data(), static_cast<int>(sub.size()), l.data(), r.data(), 512, nullptr, nullptr);
         });
+        ASSERT_EQ(rack.outputStats().nonFinite, 0) << "block at " << p;
         for (int i = 0; i < 512; ++i)
-        {
-            ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << "sample " << p + i;
             peak = std::max({ peak, std::fabs(l[i]), std::fabs(r[i]) });
-        }
         qn += 512 * c.bpm / 60.0 / c.rate;
     }
-    EXPECT_LE(peak, 0.9f);
+    EXPECT_LE(rack.outputStats().peakIn, kMixBound);
     EXPECT_GT(peak, 0.05f) << "the extremes must actually sound";
-    if (voicesTest::allocationCountingWorks())
-        EXPECT_EQ(allocations, 0) << "render runs on the audio thread";
+    if (AllocationCounter::countingWorks())
+        EXPECT_EQ(allocations, 0u) << "render runs on the audio thread";
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, RackExtremes,

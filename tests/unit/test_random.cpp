@@ -1,6 +1,6 @@
-#include "conductor/Random.h"
-#include "conductor/CoreTypes.h"
-#include "conductor/Names.h"
+#include "common/Random.h"
+#include "common/CoreTypes.h"
+#include "common/Names.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,5 +1,13 @@
-#include "conductor/CoreTypes.h"
-#include "sound/SampleEngine.h"
+// The sampler: pitch rules per track, voices, channels, silence and the STAB
+// track's echo. What every engine must do is checked for it in
+// test_engine_contract.cpp.
+
+#include "common/CoreTypes.h"
+#include "sound/engines/SampleEngine.h"
+#include "tests/support/EnginePlayer.h"
+#include "tests/support/Pitch.h"
+#include "tests/support/Samples.h"
+#include "tests/support/Signal.h"
 
 #include <gtest/gtest.h>
 
@@ -8,22 +16,21 @@
 #include <vector>
 
 using namespace brux;
+using brux::test::constantSample;
+using brux::test::energy;
+using brux::test::hz;
+using brux::test::render;
+using brux::test::Stereo;
+using brux::test::zeroCrossingHz;
 
 namespace
 {
-struct Stereo
-{
-    std::vector<float> left, right;
-};
-
 enum class Channels
 {
     Mono,
     RightSilent,  // stereo, right channel all zeros
     RightInverted // stereo, right = -left
 };
-
-double hz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 
 // A sine recorded at `rate`, with the trailing zero the library appends.
 SampleData sine(double freq, double rate, double seconds, Channels ch = Channels::Mono, int root = -1)
@@ -43,55 +50,6 @@ SampleData sine(double freq, double rate, double seconds, Channels ch = Channels
     return s;
 }
 
-SampleData constant(float value, int frames, double rate = 48000.0)
-{
-    SampleData s;
-    s.sampleRate = rate;
-    s.left.assign(static_cast<size_t>(frames), value);
-    s.left.push_back(0.0f);
-    return s;
-}
-
-// Renders `total` samples in blocks of `block` after the buffers were filled
-// with `fill` (render adds, so the fill must survive where nothing sounds).
-Stereo render(SampleEngine& e, int total, int block = 512, float fill = 0.0f)
-{
-    Stereo out { std::vector<float>(static_cast<size_t>(total), fill),
-                 std::vector<float>(static_cast<size_t>(total), fill) };
-    for (int p = 0; p < total; p += block)
-        e.render(out.left.data() + p, out.right.data() + p, std::min(block, total - p));
-    return out;
-}
-
-// Mean frequency from the first to the last rising zero crossing in
-// [from, to), crossings placed by linear interpolation.
-double frequency(const std::vector<float>& x, int from, int to, double rate)
-{
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-    for (int i = from + 1; i < to; ++i)
-    {
-        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-        {
-            const double t = (i - 1) + x[i - 1] / (double(x[i - 1]) - x[i]);
-            if (first < 0.0)
-                first = t;
-            last = t;
-            ++crossings;
-        }
-    }
-    if (crossings < 3)
-        return 0.0;
-    return (crossings - 1) * rate / (last - first);
-}
-
-double energy(const std::vector<float>& x, int from, int to)
-{
-    double e = 0.0;
-    for (int i = from; i < to && i < static_cast<int>(x.size()); ++i)
-        e += double(x[i]) * x[i];
-    return e;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -133,7 +91,7 @@ TEST_P(SamplerPitch, SoundsAtTheExpectedFrequency)
     const int from = static_cast<int>(0.02 * c.engineRate);
     const int to = static_cast<int>(0.3 * c.engineRate);
     const Stereo out = render(e, to);
-    const double f = frequency(out.left, from, to, c.engineRate);
+    const double f = zeroCrossingHz(out.left, c.engineRate, from, to);
     EXPECT_NEAR(f, c.expectedHz, c.expectedHz * 0.002) << c.what;
 }
 
@@ -176,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SamplerVoices, SeventhOverlappingNoteStealsTheOldest)
 {
-    const SampleData data = constant(0.3f, 48000);
+    const SampleData data = constantSample(0.3f, 48000);
     SampleEngine e(Click);
     e.prepare(48000.0, 512);
     e.primary = &data;
@@ -206,7 +164,7 @@ TEST(SamplerVoices, SeventhOverlappingNoteStealsTheOldest)
 
 TEST(SamplerVoices, ChokeFadesOverAFewMillisecondsOnMonophonicTracksOnly)
 {
-    const SampleData data = constant(0.3f, 48000);
+    const SampleData data = constantSample(0.3f, 48000);
     struct Case
     {
         int track;
@@ -234,7 +192,7 @@ TEST(SamplerVoices, ChokeFadesOverAFewMillisecondsOnMonophonicTracksOnly)
 
 TEST(SamplerVoices, HatNote46PlaysTheOpenSampleAndTheClosedOneChokesIt)
 {
-    const SampleData closed = constant(0.2f, 4800);
+    const SampleData closed = constantSample(0.2f, 4800);
     const SampleData open = sine(3000.0, 48000.0, 1.0);
     SampleEngine e(Hat);
     e.prepare(48000.0, 512);
@@ -274,9 +232,9 @@ TEST(SamplerVoices, HatNote46PlaysTheOpenSampleAndTheClosedOneChokesIt)
 
 TEST(SamplerVoices, MissingOrTooShortSamplesNeverSound)
 {
-    const SampleData oneFrame = constant(0.9f, 1);
+    const SampleData oneFrame = constantSample(0.9f, 1);
     const SampleData empty;
-    const SampleData twoFrames = constant(0.9f, 2);
+    const SampleData twoFrames = constantSample(0.9f, 2);
     for (const SampleData* data : { static_cast<const SampleData*>(nullptr), &empty, &oneFrame })
     {
         SampleEngine e(Click);
@@ -322,7 +280,7 @@ TEST(SamplerChannels, MonoPlaysOnBothSidesAndStereoKeepsItsSides)
 
 TEST(SamplerSilence, NothingBeforeTheNoteAndNothingAfterItsEnd)
 {
-    const SampleData data = constant(0.5f, 1000);
+    const SampleData data = constantSample(0.5f, 1000);
     SampleEngine e(Click);
     e.prepare(48000.0, 512);
     e.setMacro(0, 1.0f);

@@ -2,8 +2,8 @@
 // failure paths, and what the forged sounds measure like once embedded and
 // decoded: tuning, DC, peaks, lengths, kick weight, hat lengths.
 
-#include "sound/KitTable.h"
-#include "sound/SampleLibrary.h"
+#include "sound/library/KitTable.h"
+#include "sound/library/SampleLibrary.h"
 
 #include <FLAC/stream_encoder.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "conductor/PatternCodec.h"
-#include "conductor/Sequencer.h"
-#include "conductor/Style.h"
+#include "conductor/style/PatternCodec.h"
+#include "conductor/compose/Sequencer.h"
+#include "conductor/style/Style.h"
 
 #include <gtest/gtest.h>
 

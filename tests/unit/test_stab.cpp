@@ -1,4 +1,11 @@
-#include "sound/StabEngine.h"
+// The STAB voice: its chord, its tempo-synced ping-pong echo and its release.
+// What every engine must do is checked for it in test_engine_contract.cpp.
+
+#include "sound/engines/StabEngine.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/EnginePlayer.h"
+#include "tests/support/Pitch.h"
+#include "tests/support/Signal.h"
 
 #include <gtest/gtest.h>
 
@@ -8,61 +15,20 @@
 #include <vector>
 
 using namespace brux;
-
-// Allocation counting shared with the bass and acid voice tests.
-namespace voicesTest
-{
-long countAllocations(const std::function<void()>& work);
-bool allocationCountingWorks();
-} // namespace voicesTest
+using brux::test::AllocationCounter;
+using brux::test::energy;
+using brux::test::hz;
+using brux::test::magnitudeAt;
+using brux::test::play;
+using brux::test::render;
+using brux::test::Stereo;
 
 namespace
 {
-struct Stereo
-{
-    std::vector<float> left, right;
-};
-
-// Renders `total` samples in 512-sample blocks after an optional chord at 0.
+// Renders `total` samples in 512-sample blocks after a chord at 0.
 Stereo renderChord(StabEngine& stab, int total, int note, float velocity, int length, float fill = 0.0f)
 {
-    Stereo out { std::vector<float>(static_cast<size_t>(total), fill),
-                 std::vector<float>(static_cast<size_t>(total), fill) };
-    if (note >= 0)
-        stab.trigger(note, velocity, false, length);
-    for (int p = 0; p < total; p += 512)
-        stab.render(out.left.data() + p, out.right.data() + p, std::min(512, total - p));
-    return out;
-}
-
-double hz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
-
-// Magnitude of the Hann-windowed DFT of x[0..n) at frequency f.
-double magnitudeAt(const float* x, int n, double f, double rate)
-{
-    const double step = 2.0 * M_PI * f / rate, wstep = 2.0 * M_PI / n;
-    const double cs = std::cos(step), sn = std::sin(step), cw = std::cos(wstep), sw = std::sin(wstep);
-    double re = 0.0, im = 0.0, pr = 1.0, pi = 0.0, wr = 1.0, wi = 0.0;
-    for (int i = 0; i < n; ++i)
-    {
-        const double v = x[i] * (0.5 - 0.5 * wr);
-        re += v * pr;
-        im -= v * pi;
-        const double npr = pr * cs - pi * sn, nwr = wr * cw - wi * sw;
-        pi = pr * sn + pi * cs;
-        pr = npr;
-        wi = wr * sw + wi * cw;
-        wr = nwr;
-    }
-    return std::hypot(re, im);
-}
-
-double energy(const std::vector<float>& x, int from, int to)
-{
-    double e = 0.0;
-    for (int i = from; i < to; ++i)
-        e += double(x[i]) * x[i];
-    return e;
+    return play(stab, total, { { 0, note, velocity, false, length } }, fill);
 }
 
 int firstIndexWhere(int from, int to, const std::function<bool(int)>& test)
@@ -219,46 +185,14 @@ TEST(StabVoice, ChordReleaseFollowsTheReleaseMacro)
         }
 }
 
-TEST(StabVoice, ZeroLengthChordHoldsOneSample)
+// The echo lines are sized in prepare(): before it, a chord has nowhere to
+// play and nothing is added.
+TEST(StabVoice, UnpreparedAddsNothing)
 {
-    auto sound = [](int length) {
-        StabEngine stab;
-        prepared(stab, 48000.0, 126.0);
-        return renderChord(stab, 9600, 60, 0.9f, length).left;
-    };
-    const auto one = sound(1);
-    EXPECT_EQ(sound(0), one);
-    EXPECT_EQ(sound(-3), one);
-    EXPECT_NE(sound(2), one);
-}
-
-TEST(StabVoice, RenderAddsAndAddsNothingWithoutAChord)
-{
-    const double rate = 48000.0;
-    StabEngine silent;
-    prepared(silent, rate, 126.0);
-    const Stereo quiet = renderChord(silent, static_cast<int>(2.0 * rate), -1, 0.0f, 0, 0.25f);
-    for (size_t i = 0; i < quiet.left.size(); ++i)
-    {
-        ASSERT_EQ(quiet.left[i], 0.25f) << i;
-        ASSERT_EQ(quiet.right[i], 0.25f) << i;
-    }
-
     StabEngine unprepared;
     const Stereo none = renderChord(unprepared, 2048, 60, 1.0f, 1000, 0.25f);
     EXPECT_EQ(std::count(none.left.begin(), none.left.end(), 0.25f), 2048);
-
-    StabEngine a, b;
-    prepared(a, rate, 126.0);
-    prepared(b, rate, 126.0);
-    const int total = static_cast<int>(1.5 * rate);
-    const Stereo alone = renderChord(a, total, 62, 0.9f, 3000);
-    const Stereo mixed = renderChord(b, total, 62, 0.9f, 3000, 0.25f);
-    for (int i = 0; i < total; ++i)
-    {
-        ASSERT_EQ(mixed.left[i], 0.25f + alone.left[i]) << i;
-        ASSERT_EQ(mixed.right[i], 0.25f + alone.right[i]) << i;
-    }
+    EXPECT_EQ(std::count(none.right.begin(), none.right.end(), 0.25f), 2048);
 }
 
 TEST(StabVoice, ResetAndPrepareEmptyTheEchoLines)
@@ -275,7 +209,7 @@ TEST(StabVoice, ResetAndPrepareEmptyTheEchoLines)
             stab.prepare(44100.0, 512);
         else
             stab.reset();
-        const Stereo after = renderChord(stab, static_cast<int>(3.0 * rate), -1, 0.0f, 0);
+        const Stereo after = render(stab, static_cast<int>(3.0 * rate));
         EXPECT_EQ(energy(after.left, 0, static_cast<int>(after.left.size())), 0.0);
         EXPECT_EQ(energy(after.right, 0, static_cast<int>(after.right.size())), 0.0);
     }
@@ -285,39 +219,8 @@ TEST(StabVoice, ResetAndPrepareEmptyTheEchoLines)
     prepared(stab, rate, 126.0);
     stab.setMacro(1, 1.0f);
     renderChord(stab, static_cast<int>(2.7 * rate), 60, 1.0f, 4800);
-    const Stereo after = renderChord(stab, static_cast<int>(3.0 * rate), -1, 0.0f, 0);
+    const Stereo after = render(stab, static_cast<int>(3.0 * rate));
     EXPECT_GT(energy(after.left, 0, static_cast<int>(after.left.size())), 1.0);
-}
-
-TEST(StabVoice, ExtremeMacrosTemposAndRatesStayFiniteAndBounded)
-{
-    for (const double rate : { 22050.0, 48000.0, 192000.0 })
-        for (const double bpm : { 20.0, 400.0 })
-            for (int combo = 0; combo < 16; ++combo)
-            {
-                StabEngine stab;
-                prepared(stab, rate, bpm);
-                for (int m = 0; m < 4; ++m)
-                    stab.setMacro(m, (combo >> m) & 1 ? 1.0f : 0.0f);
-                const int total = static_cast<int>(1.0 * rate);
-                const int gap = total / 8;
-                Stereo out { std::vector<float>(static_cast<size_t>(total)), std::vector<float>(static_cast<size_t>(total)) };
-                for (int p = 0; p < total; p += 512)
-                {
-                    // Up to note 127, whose top chord tone lies above 22.05 kHz.
-                    if (p % gap < 512)
-                        stab.trigger(p % 3 == 0 ? 127 : 24 + (p / gap) * 7, 1.0f, false, gap / 2);
-                    stab.render(out.left.data() + p, out.right.data() + p, std::min(512, total - p));
-                }
-                float peak = 0.0f;
-                for (int i = 0; i < total; ++i)
-                {
-                    ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i]))
-                        << "macros " << combo << " rate " << rate << " bpm " << bpm;
-                    peak = std::max({ peak, std::abs(out.left[i]), std::abs(out.right[i]) });
-                }
-                EXPECT_LT(peak, 3.0f) << "macros " << combo << " rate " << rate << " bpm " << bpm;
-            }
 }
 
 TEST(StabVoice, FullFeedbackEchoDiesAway)
@@ -341,24 +244,12 @@ TEST(StabVoice, FullFeedbackEchoDiesAway)
     EXPECT_LT(tail, 1e-3f);
 }
 
-TEST(StabVoice, OnlyPrepareAllocates)
+// The echo lines are the one thing prepare() allocates; the contract suite
+// checks that nothing after it does.
+TEST(StabVoice, PrepareAllocatesTheEchoLines)
 {
-    if (!voicesTest::allocationCountingWorks())
-        GTEST_SKIP() << "operator new is replaced elsewhere in this binary";
+    if (!AllocationCounter::countingWorks())
+        GTEST_SKIP() << "allocations are not counted in this build";
     StabEngine stab;
-    EXPECT_GT(voicesTest::countAllocations([&] { stab.prepare(48000.0, 512); }), 0);
-    std::vector<float> l(512), r(512);
-    const long n = voicesTest::countAllocations([&] {
-        for (int b = 0; b < 400; ++b)
-        {
-            stab.setMacro(b % 4, (b % 7) / 6.0f);
-            stab.setTempo(20.0 + b);
-            if (b % 10 == 0)
-                stab.trigger(48 + b % 24, 0.8f, false, 3000);
-            stab.render(l.data(), r.data(), 512);
-        }
-        stab.reset();
-        stab.render(l.data(), r.data(), 512);
-    });
-    EXPECT_EQ(n, 0);
+    EXPECT_GT(AllocationCounter::count([&] { stab.prepare(48000.0, 512); }), 0u);
 }

@@ -1,6 +1,6 @@
-#include "conductor/Style.h"
-#include "conductor/Random.h"
-#include "conductor/CoreTypes.h"
+#include "conductor/style/Style.h"
+#include "common/Random.h"
+#include "common/CoreTypes.h"
 
 #include <gtest/gtest.h>
 #include <cstring>

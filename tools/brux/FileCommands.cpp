@@ -3,9 +3,9 @@
 
 #include "CliArgs.h"
 #include "Commands.h"
-#include "core/BruxProcessor.h"
-#include "conductor/LearnedStyle.h"
-#include "conductor/Names.h"
+#include "core/plugin/BruxProcessor.h"
+#include "conductor/learning/LearnedStyle.h"
+#include "common/Names.h"
 
 #include <iostream>
 

@@ -4,8 +4,8 @@
 #include "CliArgs.h"
 #include "Commands.h"
 #include "OfflineHost.h"
-#include "conductor/Conductor.h"
-#include "conductor/PatternCodec.h"
+#include "conductor/compose/Conductor.h"
+#include "conductor/style/PatternCodec.h"
 
 #include <cstdio>
 #include <string>

@@ -2,7 +2,7 @@
 // Runs the processor the way a host would: a play head that reports a
 // rolling transport at a fixed tempo, blocks of a chosen size.
 
-#include "core/BruxProcessor.h"
+#include "core/plugin/BruxProcessor.h"
 
 namespace brux::cli
 {

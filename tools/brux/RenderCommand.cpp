@@ -4,8 +4,8 @@
 #include "Commands.h"
 #include "OfflineHost.h"
 
-#include "conductor/Names.h"
-#include "sound/SampleLibrary.h"
+#include "common/Names.h"
+#include "sound/library/SampleLibrary.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,7 @@
 #include "CliArgs.h"
 #include "Commands.h"
 
-#include "sound/SampleLibrary.h"
+#include "sound/library/SampleLibrary.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,243 @@
+#include "conductor/style/Style.h"
+
+namespace brux
+{
+
+// The sixteen built-in rhythm grammars, in table order: the
+// order of the style choice list. Field order follows the Style record:
+//   name, description,
+//   bpm, swing, micro,
+//   pat   KICK..STAB   (main patterns, step-letter language)
+//   slot  KICK..STAB   (x = a hit may be added here; "" = none)
+//   lengths: HAT, CLICK, PERC resize choices, unused entries 0 (skipped)
+//   weights KICK..STAB, ops 0..5,
+//   cut, grit, dub, bright, acid,
+//   scale (8 intervals), neighbours (4 styles for style drift)
+const Style kStyles[kNumStyles] = {
+    // 0
+    {
+        "LESS IS MORE",
+        "126 BPM-rulle med luft mellan varje klick",
+        126, 0.1f, 0.2f,
+        { "X...x...x...x...", "..x...x...x..xO.", "...x...x..x.....", "x....", ".x....x....x....", "......x........." },
+        { "", "..x.x.x.x.x.xxx.", "...x...x..x.x..x", "x.x.x.x.x.x.x.x.", ".x.x..x..x.x.x.x", "...x..x...x...x." },
+        { { 16, 15, 0, 0 }, { 16, 12, 0, 0 }, { 5, 7, 3, 9 } },
+        { 0.0f, 3.0f, 2.5f, 2.5f, 1.2f, 0.6f },
+        { 1.0f, 2.0f, 1.5f, 1.0f, 1.0f, 0.7f },
+        0.0f, 0.35f, 0.5f, 0.5f, 0.4f,
+        { 0, 0, 0, 3, 7, 10, 12, -2 },
+        { 1, 5, 10, 3 },
+    },
+    // 1
+    {
+        "HYPNOS",
+        "Kantslag i cykler om 5 och 12 steg, lätt shuffle, effekter som klipps av",
+        128, 0.3f, 0.15f,
+        { "X...x...x...x...", "..g...g...g...g.", "x....x...x..", "x.x..", "...x......x.....", "..........g....." },
+        { "", "..x...x...x...x.", "x.xx.x.x.xx.x.x.", "xxxxxxxxxxxxxxxx", ".x.x..x..x.x.x.x", "..........x....." },
+        { { 16, 0, 0, 0 }, { 12, 16, 10, 0 }, { 5, 12, 7, 0 } },
+        { 0.0f, 1.5f, 3.0f, 3.0f, 0.8f, 0.3f },
+        { 0.6f, 1.2f, 1.5f, 1.2f, 0.8f, 0.6f },
+        0.5f, 0.2f, 0.7f, 0.35f, 0.4f,
+        { 0, 0, 0, 7, 12, 3, 0, 10 },
+        { 0, 15, 2, 14 },
+    },
+    // 2
+    {
+        "SPASTIK",
+        "Perkussivt: sextondelshihat där var fjärde slag släpar, tätt virvelaktigt klick",
+        127, 0.0f, 0.15f,
+        { "X...x...x...x...", "xxxlxxxOxxxlxxxO", "x.xx..x.xx.x.xxx", "x..x...", ".......x........", "................" },
+        { "", "xxxxxxxxxxxxxxxx", "xxxxxxxxxxxxxxxx", "x.x.x.x.x.x.x.x.", ".x....x....x....", "................" },
+        { { 16, 0, 0, 0 }, { 16, 12, 0, 0 }, { 7, 5, 3, 0 } },
+        { 0.0f, 2.0f, 3.5f, 2.0f, 0.4f, 0.0f },
+        { 0.8f, 2.0f, 1.5f, 0.5f, 1.5f, 0.3f },
+        0.25f, 0.45f, 0.2f, 0.7f, 0.4f,
+        { 0, 0, 0, 0, 12, 0, 0, 0 },
+        { 1, 4, 9, 8 },
+    },
+    // 3
+    {
+        "MINIMAL NATION",
+        "Bara trummor, bas och funk: hitta groovet och stanna i det",
+        132, 0.2f, 0.1f,
+        { "X...x...x...x...", "g.Og.gO.g.Og.gO.", "....x.......x...", "x..x.x", ".x.o..x..5.x..x.", "......g........." },
+        { "", "xxx.xxx.xxx.xxx.", "....x...x...x..x", "x.x.x.x.x.x.x.x.", ".xxx.xxx.xxx.xxx", "......x.....x..." },
+        { { 16, 0, 0, 0 }, { 16, 0, 0, 0 }, { 6, 3, 5, 0 } },
+        { 0.0f, 2.5f, 1.5f, 2.0f, 2.0f, 0.4f },
+        { 0.4f, 1.5f, 1.0f, 0.6f, 1.0f, 1.5f },
+        0.1f, 0.4f, 0.3f, 0.55f, 0.4f,
+        { 0, 0, 12, 3, 7, 10, 0, -2 },
+        { 0, 4, 8, 6 },
+    },
+    // 4
+    {
+        "PURPOSE MAKER",
+        "Loop med öppen hihat och ride på offbeat, rullande tommar, ingen swing",
+        136, 0.0f, 0.05f,
+        { "X...x...x...x...", "..O...O...O...O.", "..g...g...g...g.", "xx.", ".x...x...x...x..", "................" },
+        { "", "..x...x...x...x.", "x.x.x.x.x.x.x.x.", "xxxxxxxxxxxxxxxx", ".x.x.x.x.x.x.x.x", "................" },
+        { { 16, 0, 0, 0 }, { 16, 0, 0, 0 }, { 3, 6, 5, 0 } },
+        { 0.0f, 1.0f, 1.5f, 3.5f, 1.0f, 0.0f },
+        { 1.5f, 1.5f, 0.3f, 1.0f, 1.2f, 0.5f },
+        0.15f, 0.6f, 0.2f, 0.75f, 0.4f,
+        { 0, 0, 0, 0, 12, 7, 0, 0 },
+        { 3, 8, 9, 2 },
+    },
+    // 5
+    {
+        "DUBRAMENT",
+        "Dub: ingen swing, hihat på offbeat, klapp på två och fyra, synkoperad stab i punkterat eko",
+        125, 0.0f, 0.05f,
+        { "X...x...x...x...", "..O...O...O...O.", "....x.......x...", ".x.....x.x.....x", "..x.......x.....", "...x......x....." },
+        { "", "..x...x...x...x.", "....x.......x...", ".x.x.x.x.x.x.x.x", ".xx..xx..xx..xx.", "..xx..x...xx..x." },
+        { { 16, 0, 0, 0 }, { 16, 0, 0, 0 }, { 16, 0, 0, 0 } },
+        { 0.0f, 0.5f, 0.5f, 2.0f, 1.0f, 2.5f },
+        { 0.3f, 1.0f, 0.8f, 0.0f, 0.8f, 2.5f },
+        0.0f, 0.25f, 0.85f, 0.35f, 0.4f,
+        { 0, 0, 0, 3, 7, 10, 0, 0 },
+        { 12, 1, 6, 11 },
+    },
+    // 6
+    {
+        "PERLON SKEV",
+        "Slagverket spelar melodi tillsammans med basen, tung shuffle",
+        124, 0.5f, 0.3f,
+        { "X...x...x...x...", "..g..g.g..g...g.", "...x.....x....x.", "x.3x..5.7", ".x.3...x.5...x..", "...........g...." },
+        { "", "xxxxxxxxxxxxxxxx", "x.xx.xx.xx.xx.xx", "xxxxxxxxxxxxxxxx", ".xxx.xxx.xxx.xxx", "...x.......x...x" },
+        { { 16, 15, 0, 0 }, { 16, 10, 12, 0 }, { 9, 7, 11, 13 } },
+        { 0.0f, 2.0f, 2.0f, 3.0f, 1.5f, 0.3f },
+        { 0.8f, 1.5f, 2.0f, 1.0f, 1.0f, 1.5f },
+        0.1f, 0.15f, 0.5f, 0.4f, 0.4f,
+        { 0, 0, 3, 5, 7, 10, 12, -2 },
+        { 5, 0, 3, 7 },
+    },
+    // 7
+    {
+        "FASFÖRSKJUTNING",
+        "Fasförskjutning: loopar av olika längd glider isär",
+        130, 0.0f, 0.05f,
+        { "X...x...x...x...", "..x...x...x...x", "x..x.x..x...", "x..x.x.", ".x.....x..x.....", "......x........." },
+        { "", "xxxxxxxxxxxxxxxx", "xxxxxxxxxxxxxxxx", "xxxxxxxxxxxxxxxx", ".x.x.x.x.x.x.x.x", "...x..x...x...x." },
+        { { 15, 16, 17, 0 }, { 12, 10, 14, 0 }, { 7, 5, 9, 11 } },
+        { 0.0f, 2.0f, 2.0f, 2.5f, 1.0f, 0.5f },
+        { 0.5f, 1.0f, 0.5f, 2.5f, 0.5f, 0.5f },
+        0.0f, 0.3f, 0.5f, 0.5f, 0.4f,
+        { 0, 0, 0, 7, 3, 12, 0, 0 },
+        { 1, 0, 5, 2 },
+    },
+    // 8
+    {
+        "SVENSK LOOP",
+        "Nittiotalets svenska looptechno: täta loopade hihats, trestegsslagverk, rullande oktavbas",
+        133, 0.15f, 0.1f,
+        { "X...x...x...x...", "x.O.x.O.x.O.x.Ox", "....x.......x.x.", "x..", ".xo..xo..xo..xo.", "......x.....x..." },
+        { "", "xxxxxxxxxxxxxxxx", "....x...x...x.xx", "xxxxxxxxxxxxxxxx", ".xx..xx..xx..xx.", "...x..x...x.x..." },
+        { { 16, 0, 0, 0 }, { 16, 12, 0, 0 }, { 3, 6, 5, 0 } },
+        { 0.0f, 2.0f, 2.0f, 2.5f, 1.5f, 0.8f },
+        { 1.2f, 1.5f, 0.8f, 0.8f, 1.0f, 1.0f },
+        0.15f, 0.55f, 0.4f, 0.6f, 0.4f,
+        { 0, 0, 12, 0, 7, 10, 3, 0 },
+        { 4, 3, 9, 2 },
+    },
+    // 9
+    {
+        "INDUSTRI",
+        "Hamrande offbeatbas, tätt metalliskt klick, trestegsslagverk",
+        138, 0.0f, 0.08f,
+        { "X...x...x...x...", "..X...X...X...X.", "x.x.xxx.x.x.xx.x", "x.x", "..x...x...x...x.", "................" },
+        { "", "..x.x.x.x.x.x.x.", "xxxxxxxxxxxxxxxx", "xxxxxxxxxxxxxxxx", ".xx..xx..xx..xx.", "..x.......x....." },
+        { { 16, 0, 0, 0 }, { 16, 12, 0, 0 }, { 3, 5, 7, 0 } },
+        { 0.0f, 1.5f, 3.0f, 3.0f, 1.0f, 0.2f },
+        { 1.5f, 1.5f, 1.0f, 1.0f, 1.5f, 0.5f },
+        0.2f, 0.95f, 0.3f, 0.8f, 0.4f,
+        { 0, 0, 0, 0, 12, 0, 1, 0 },
+        { 4, 13, 2, 7 },
+    },
+    // 10
+    {
+        "LOSING CONTROL",
+        "Spartanskt, nästan bara bastrumma och en studsande sub",
+        128, 0.1f, 0.1f,
+        { "X...x...x...x...", "..g.......g.....", "................", "x......", ".......x.x....x.", "................" },
+        { "", "..x...x...x...x.", "....x.......x...", "x.x.x.x.x.x.x.x.", ".x.x..xx.x.x..xx", "......x........." },
+        { { 16, 0, 0, 0 }, { 16, 0, 0, 0 }, { 7, 5, 9, 0 } },
+        { 0.0f, 1.5f, 1.0f, 1.5f, 2.5f, 0.3f },
+        { 0.4f, 1.5f, 1.0f, 0.5f, 0.8f, 1.5f },
+        0.05f, 0.15f, 0.3f, 0.3f, 0.8f,
+        { 0, 0, 0, 3, 7, -2, 12, 0 },
+        { 0, 3, 1, 15 },
+    },
+    // 11
+    {
+        "NEBULIT",
+        "En stadig bastrumma under dånande dubsvällningar, nästan inget annat",
+        122, 0.0f, 0.05f,
+        { "X...x...x...x...", "................", "................", "................", "................", "x.......x......." },
+        { "", "..x...x...x...x.", "", "x...x...x...x...", ".x....x....x....", "x...x...x...x..." },
+        { { 16, 0, 0, 0 }, { 16, 0, 0, 0 }, { 16, 0, 0, 0 } },
+        { 0.0f, 0.5f, 0.0f, 0.5f, 0.3f, 3.0f },
+        { 0.0f, 1.0f, 0.5f, 0.0f, 0.5f, 2.5f },
+        0.0f, 0.1f, 0.95f, 0.2f, 0.3f,
+        { 0, 0, 0, 0, 7, 0, 0, 0 },
+        { 12, 5, 1, 0 },
+    },
+    // 12
+    {
+        "BERGHAIN DUB",
+        "Klubbdub: mjuk bastrumma, svängigt och rullande, dubackord, hihats som smyger in",
+        125, 0.3f, 0.12f,
+        { "X...x...x...x...", "..x...x...x...x.", "......x.......x.", ".x..x.x.", "..x...x...x.....", "...x.......x...." },
+        { "", "x.xxx.xxx.xxx.xx", "..x...x...x...xx", "xxxxxxxxxxxxxxxx", ".xx..xx..xx..xx.", "..xx..x...xx..x." },
+        { { 16, 0, 0, 0 }, { 16, 12, 0, 0 }, { 8, 6, 10, 0 } },
+        { 0.0f, 3.0f, 1.0f, 1.5f, 1.0f, 2.0f },
+        { 0.4f, 2.0f, 1.0f, 0.6f, 0.8f, 2.0f },
+        0.05f, 0.2f, 0.75f, 0.45f, 0.4f,
+        { 0, 0, 0, 3, 7, 10, 0, 0 },
+        { 5, 11, 3, 6 },
+    },
+    // 13
+    {
+        "BIRMINGHAM",
+        "Loopdriven industritechno, hårda offbeats, rullande tommar",
+        136, 0.0f, 0.06f,
+        { "X...x...x...x...", "..X...X...X...X.", "x.gx.gx.x.gx.gx.", "x.xx.x", "..x...x...x...x.", "................" },
+        { "", "..x...x...x...x.", "xxxxxxxxxxxxxxxx", "xxxxxxxxxxxxxxxx", "..x...x...x...x.", "" },
+        { { 16, 0, 0, 0 }, { 16, 12, 0, 0 }, { 6, 3, 5, 0 } },
+        { 0.0f, 0.8f, 2.5f, 3.0f, 0.6f, 0.0f },
+        { 1.5f, 1.5f, 0.8f, 1.0f, 1.5f, 0.2f },
+        0.25f, 0.9f, 0.2f, 0.8f, 0.3f,
+        { 0, 0, 0, 0, 12, 1, 0, 0 },
+        { 9, 4, 8, 2 },
+    },
+    // 14
+    {
+        "SKIVSPELARE",
+        "Samma skiva under två tonarmar som glider ur fas",
+        128, 0.0f, 0.2f,
+        { "X...x...x...x...", "..x...x.x.x...x.", "..l...l.l.l...l.", "x..x..x..x..x..x.", ".x.....x.x......", "......x........." },
+        { "", "..x.x.x.x.x.x.x.", "..x.x.x.x.x.x.x.", "xxxxxxxxxxxxxxxx", ".x.x..x..x.x.x.x", "...x..x...x...x." },
+        { { 16, 15, 0, 0 }, { 16, 17, 15, 0 }, { 17, 15, 16, 0 } },
+        { 0.0f, 1.5f, 2.0f, 2.0f, 1.0f, 0.5f },
+        { 0.5f, 1.0f, 2.0f, 2.0f, 0.5f, 0.5f },
+        0.1f, 0.3f, 0.4f, 0.5f, 0.4f,
+        { 0, 0, 0, 7, 3, 12, 0, 0 },
+        { 7, 1, 0, 10 },
+    },
+    // 15
+    {
+        "ACID MINIMAL",
+        "En rullande acidbasgång med oktavhopp, accenter och resonans",
+        130, 0.15f, 0.08f,
+        { "X...x...x...x...", "..x...x...x...x.", "....x.......x...", "x....", ".xo..xox.ox..xo.", "................" },
+        { "", "..x.x.x.x.x.x.x.", "....x...x...x..x", "x.x.x.x.x.x.x.x.", ".xxx.xxx.xxx.xxx", "" },
+        { { 16, 0, 0, 0 }, { 16, 12, 0, 0 }, { 5, 7, 3, 0 } },
+        { 0.0f, 1.0f, 1.0f, 1.5f, 3.5f, 0.0f },
+        { 0.2f, 2.0f, 1.0f, 0.5f, 0.5f, 3.0f },
+        0.1f, 0.55f, 0.2f, 0.5f, 0.9f,
+        { 0, 0, 12, 3, 7, 10, -2, 12 },
+        { 1, 10, 3, 13 },
+    },
+};
+
+} // namespace brux

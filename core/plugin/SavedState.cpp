@@ -1,0 +1,200 @@
+// The project state the host stores: parameters, the hosted-plug-in slots,
+// the track sound choices, the learned style and the pins, as an XML tree
+// "BRUX" wrapped by the framework's binary XML block.
+//
+// Restoring takes what can be read and keeps the rest of the current state:
+// a damaged or foreign block changes nothing, a value out of range is
+// clamped, a malformed pin or sound entry is skipped.
+
+#include "core/plugin/BruxProcessor.h"
+#include "conductor/style/PatternCodec.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// A saved state is a few hundred kilobytes at most; anything far larger is
+// not one of ours.
+constexpr int kMaxStateBytes = 16 * 1024 * 1024;
+constexpr int kMaxSoundChoiceLength = 256;
+constexpr int64_t kMaxPinBar = int64_t { 1 } << 40;
+
+bool parseInt64 (const juce::String& text, int64_t lo, int64_t hi, int64_t& out)
+{
+    const auto t = text.trim();
+    if (t.isEmpty() || t.length() > 20 || ! t.containsOnly ("-0123456789") || t.lastIndexOfChar ('-') > 0)
+        return false;
+    const auto v = t.getLargeIntValue();
+    if (juce::String (v) != t || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+bool parseFinite (const juce::var& value, double& out)
+{
+    if (value.isVoid())
+        return false;
+    const auto text = value.toString().trim();
+    if (text.isEmpty() || ! text.containsOnly ("+-.0123456789eE"))
+        return false;
+    out = text.getDoubleValue();
+    return std::isfinite (out);
+}
+// The parameter tree without the children that are not parameters.
+juce::ValueTree onlyParameters (juce::ValueTree state)
+{
+    for (const char* type : { "LARD", "RACK", "LJUD", "PINS" })
+        for (auto child = state.getChildWithName (type); child.isValid(); child = state.getChildWithName (type))
+            state.removeChild (child, nullptr);
+    return state;
+}
+} // namespace
+
+void BruxProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = onlyParameters (parameters.copyState());
+
+    state.appendChild (savedRack.createCopy(), nullptr);
+
+    juce::ValueTree ljud ("LJUD");
+    for (int t = 0; t < brux::kNumTracks; ++t)
+        ljud.setProperty ("l" + juce::String (t), getSoundChoice (t), nullptr);
+    state.appendChild (ljud, nullptr);
+
+    if (const auto* style = getLearnedStyle())
+    {
+        juce::ValueTree lard ("LARD");
+        for (const auto& [key, value] : brux::toProperties (*style))
+            lard.setProperty (juce::Identifier (key.c_str()), juce::String::fromUTF8 (value.c_str()), nullptr);
+        state.appendChild (lard, nullptr);
+    }
+
+    juce::ValueTree pinsTree ("PINS");
+    const brux::PinList list = instrument.pins().copy();
+    for (int i = 0; i < list.size(); ++i)
+    {
+        juce::ValueTree pin ("PIN");
+        pin.setProperty ("bar", (juce::int64) list[i].bar, nullptr);
+        for (int t = 0; t < brux::kNumTracks; ++t)
+            pin.setProperty ("l" + juce::String (t), juce::String (brux::encodePattern (list[i].lanes[t])), nullptr);
+        pinsTree.appendChild (pin, nullptr);
+    }
+    state.appendChild (pinsTree, nullptr);
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void BruxProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0 || sizeInBytes > kMaxStateBytes)
+        return;
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+    const auto loaded = juce::ValueTree::fromXml (*xml);
+    if (! loaded.isValid())
+        return;
+
+    // Parameters: start from the current values and take every readable
+    // entry, clamped to its parameter's range.
+    auto params = onlyParameters (parameters.copyState());
+    bool anyParam = false;
+    for (const auto& child : loaded)
+    {
+        if (! child.hasType ("PARAM"))
+            continue;
+        const auto id = child.getProperty ("id").toString();
+        auto* param = parameters.getParameter (id);
+        double value = 0.0;
+        if (param == nullptr || ! parseFinite (child.getProperty ("value"), value))
+            continue;
+        const auto range = param->getNormalisableRange();
+        const float clamped = range.snapToLegalValue (juce::jlimit (range.start, range.end, static_cast<float> (value)));
+        auto target = params.getChildWithProperty ("id", id);
+        if (target.isValid())
+        {
+            target.setProperty ("value", clamped, nullptr);
+            anyParam = true;
+        }
+    }
+    if (anyParam)
+        parameters.replaceState (params);
+
+    // Hosted-plug-in slots: kept verbatim for the next save.
+    const auto rackTree = loaded.getChildWithName ("RACK");
+    if (rackTree.isValid())
+        savedRack = rackTree.createCopy();
+
+    // Learned style.
+    const auto lard = loaded.getChildWithName ("LARD");
+    bool restoredStyle = false;
+    if (lard.isValid())
+    {
+        brux::StyleProperties props;
+        for (int i = 0; i < lard.getNumProperties(); ++i)
+        {
+            const auto key = lard.getPropertyName (i);
+            props.emplace_back (key.toString().toStdString(), lard.getProperty (key).toString().toStdString());
+        }
+        std::vector<std::string> rejected;
+        auto style = brux::fromProperties (props, &rejected);
+        bool hasPattern = false;
+        for (int t = 0; t < brux::kNumTracks; ++t)
+            hasPattern |= ! style.pattern (t).empty();
+        if (hasPattern)
+        {
+            learned.publish (std::move (style));
+            restoredStyle = true;
+        }
+    }
+    // The project plays what it saved: no learned style there, none here,
+    // whatever this instance learned before.
+    if (! restoredStyle)
+        learned.clear();
+
+    // Pins: a readable list replaces the current one at the next audio block.
+    const auto pinsTree = loaded.getChildWithName ("PINS");
+    if (pinsTree.isValid())
+    {
+        std::vector<brux::PinRecord> records;
+        for (const auto& pin : pinsTree)
+        {
+            if (! pin.hasType ("PIN") || records.size() >= (size_t) brux::kMaxPins * 4)
+                continue;
+            brux::PinRecord record;
+            int64_t bar = 0;
+            bool ok = parseInt64 (pin.getProperty ("bar").toString(), 0, kMaxPinBar, bar);
+            record.bar = bar;
+            for (int t = 0; ok && t < brux::kNumTracks; ++t)
+            {
+                const auto text = pin.getProperty ("l" + juce::String (t)).toString();
+                ok = text.length() <= 4096 && brux::decodePattern (text.toStdString(), record.lanes[t]);
+            }
+            if (ok)
+                records.push_back (record);
+        }
+        std::stable_sort (records.begin(), records.end(),
+                          [] (const brux::PinRecord& a, const brux::PinRecord& b) { return a.bar < b.bar; });
+        brux::PinList list;
+        list.assign (records.data(), static_cast<int> (records.size()));
+        instrument.pins().restore (list);
+    }
+
+    // Track sounds last: the kit may depend on the restored parameters.
+    const auto ljud = loaded.getChildWithName ("LJUD");
+    auto choices = trackSounds.choices();
+    if (ljud.isValid())
+        for (int t = 0; t < brux::kNumTracks; ++t)
+        {
+            const juce::Identifier key ("l" + juce::String (t));
+            if (! ljud.hasProperty (key))
+                continue;
+            const auto choice = ljud.getProperty (key).toString();
+            if (choice.length() <= kMaxSoundChoiceLength)
+                choices[(size_t) t] = choice.toStdString();
+        }
+    trackSounds.setChoices (choices);
+}
