@@ -231,7 +231,14 @@ int Sequencer::run (double startQn, double bpm, double sampleRate, int n, const 
             }
             if (t == Stab)
                 x += st.stabDrift;
-            const double time16 = static_cast<double> (step) + x;
+            // The event sounds on the last sample at or before its time. A
+            // time that lies exactly on a sample can come out a hair early in
+            // floating point, by an amount that depends on where the block
+            // starts; shifting by a thousandth of a sample before rounding
+            // down keeps it on that sample in every block split (the block
+            // bounds see the same shifted time, so consecutive blocks still
+            // share every event exactly once).
+            const double time16 = static_cast<double> (step) + x + kLandingTolerance * perSample;
             if (time16 < start16 || time16 >= end16)
                 continue;
             if (count >= kMaxEvents)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace brux
 {
@@ -71,6 +72,8 @@ void InstrumentCore::beginBlock (const InstrumentSettings& s) noexcept
         // The cached bars belong to other settings: compose them anew.
         seq.invalidateBars();
     }
+    if (! lastConductorValid || std::memcmp (&current.conductor, &lastConductor, sizeof (ConductorSettings)) != 0)
+        shownMayHaveChanged = true;
     lastConductor = current.conductor;
     lastConductorValid = true;
 
@@ -162,6 +165,8 @@ void InstrumentCore::renderSubBlock (int offsetInBlock, int n, double startPpq, 
     if (compose)
     {
         eventCount = seq.run (startPpq, bpm, sampleRateNow, n, current.conductor, root, current.swing, events.data());
+        if (shown.bar != seq.shown().bar)
+            shownMayHaveChanged = true;
         shown = seq.shown();
     }
     else
@@ -274,7 +279,14 @@ void InstrumentCore::publish (double endPpq, bool playing, float load) noexcept
     s.pinCount = pinBoard.count();
     s.load = std::clamp (load, 0.0f, 1.0f);
     published.store (s);
-    publishedBar.store (shown);
+    // The bar on show changes at most once a sixteenth; a copy of it is
+    // published when it moved, or when new settings or pins recomposed it.
+    if (shown.bar != publishedBarNumber || shownMayHaveChanged)
+    {
+        publishedBar.store (shown);
+        publishedBarNumber = shown.bar;
+        shownMayHaveChanged = false;
+    }
 }
 
 } // namespace brux

@@ -164,6 +164,8 @@ private:
     std::atomic<double> bpmNow { 126.0 };
     SeqLock<UiSnapshot> published;
     SeqLock<BarState> publishedBar;
+    int64_t publishedBarNumber = -2;
+    bool shownMayHaveChanged = true;
     UiSnapshot snapshotBuffer; // assembled here, then stored
 
     EventTap eventTap = nullptr;
