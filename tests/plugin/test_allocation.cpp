@@ -27,6 +27,8 @@ void* volatile sink = nullptr;
 
 TEST (Allocation, CounterSeesNewAndMalloc)
 {
+    if (! AllocationCounter::countingWorks())
+        GTEST_SKIP() << "allocations are not counted in this build";
     AllocationCounter::arm();
     allocateTwice();
     const size_t seen = AllocationCounter::disarm();
@@ -39,6 +41,8 @@ TEST (Allocation, CounterSeesNewAndMalloc)
 // processBlock after the first block.
 TEST (Allocation, ProcessBlockNeverAllocates)
 {
+    if (! AllocationCounter::countingWorks())
+        GTEST_SKIP() << "allocations are not counted in this build";
     ProcessorRig rig (48000.0, 512);
     rig.proc.setParam ("b5mal", 6.0f);
     rig.proc.setParam ("b6mal", 2.0f);

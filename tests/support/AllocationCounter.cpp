@@ -3,9 +3,9 @@
 // included, which ends in malloc) made on an armed thread is seen. This file
 // is the only place in a test binary that replaces them.
 //
-// Under AddressSanitizer the replacement would take the heap away from the
-// sanitizer's checks, so that build keeps the sanitizer's allocator and
-// counts nothing.
+// Under AddressSanitizer or ThreadSanitizer the replacement would take the
+// heap away from the sanitizer, so those builds keep the sanitizer's
+// allocator and count nothing.
 
 #include "AllocationCounter.h"
 
@@ -32,7 +32,7 @@ void* volatile sink = nullptr;
 }
 } // namespace
 
-#if ! defined(__SANITIZE_ADDRESS__)
+#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
 extern "C"
 {
 void* __libc_malloc (size_t);

@@ -4,8 +4,9 @@
 // are replaced (AllocationCounter.cpp, linked once into each test binary), and
 // operator new ends in malloc.
 //
-// Sanitizer builds keep their own allocator, so there nothing is counted;
-// countingWorks() tells, and tests that need the count skip without it.
+// Address and thread sanitizer builds keep their own allocator, so there
+// nothing is counted; countingWorks() tells, and tests that need the count
+// skip without it.
 
 #include <cstddef>
 #include <functional>
