@@ -33,8 +33,8 @@ void worstCase (BruxProcessor& p)
 {
     for (int t = 0; t < brux::kNumTracks; ++t)
     {
-        p.getRack().acid[(size_t) t]->select (t + 3, 7);
-        p.getRack().source[t] = brux::SourceAcid;
+        p.core().rack().acid[(size_t) t]->select (t + 3, 7);
+        p.core().rack().source[t] = brux::SourceAcid;
     }
     const int targets[8] { 1, 2, 3, 4, 5, 6, 7, 11 };
     for (int n = 1; n <= 8; ++n)

@@ -120,22 +120,8 @@ public:
     // ---- read by the interface (any thread) ------------------------------------------------
     brux::UiSnapshot getUiSnapshot() const noexcept { return instrument.snapshot(); }
     double getBpmNow() const noexcept { return instrument.bpm(); }
-    double getSampleRateNow() const noexcept { return instrument.sampleRate(); }
     int getRootNote() const noexcept { return instrument.rootNote(); }
     float takeTrackHit (int track) noexcept { return instrument.takeTrackHit (track); }
-
-    // ---- audio stopped: tests and tools ------------------------------------------------------
-    float getSwingAmount() const noexcept { return instrument.settings().swing; }
-    const brux::RackSettings& getRackSettings() const noexcept { return instrument.settings().rack; }
-    const brux::LaneSettings& getLaneSettings (int lane) const noexcept { return instrument.settings().lanes[(size_t) lane]; }
-    const brux::TempoDerived& getTempoDerived() const noexcept { return instrument.tempoDerived(); }
-    int getTempoPropagations() const noexcept { return instrument.tempoPropagations(); }
-    int getSoundingMidiNotes() const noexcept { return instrument.soundingMidiNotes(); }
-    const brux::Sequencer& getSequencer() const noexcept { return instrument.sequencer(); }
-    const brux::BarState& getShownState() const noexcept { return instrument.shownState(); }
-    brux::Rack& getRack() noexcept { return instrument.rack(); }
-    using EventTap = brux::InstrumentCore::EventTap;
-    void setEventTap (EventTap tap, void* context) noexcept { instrument.setEventTap (tap, context); }
 
     // Puts a feature's outcome into words (the status line).
     static juce::String text (const brux::Outcome& outcome) { return utf8 (brux::describe (outcome)); }

@@ -184,6 +184,9 @@ struct Svf
 
     // Zeroes integrators that have decayed below -160 dB (see flushTiny), so
     // a filter fed silence settles on exact zeros instead of subnormals.
+    // True once every integrator is an exact zero: fed zeros it stays silent.
+    bool settled() const noexcept { return ic1eq == 0.0f && ic2eq == 0.0f; }
+
     void settle() noexcept
     {
         ic1eq = flushTiny(ic1eq);

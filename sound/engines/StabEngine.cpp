@@ -135,21 +135,33 @@ void StabEngine::render(float* left, float* right, int n)
         const float rl = echoLeft[static_cast<size_t>(r)];
         const float rr = echoRight[static_cast<size_t>(r)];
 
-        const float fromRight = rightLowPass.process(rightHighPass.process(rr).high).low;
-        const float fromLeft = leftLowPass.process(leftHighPass.process(rl).high).low;
-        // A silent stretch of a line lets its filters settle on zeros.
-        if (rl == 0.0f)
+        // A silent stretch of a line lets its filters settle on zeros; once
+        // settled, a line that reads silence returns silence without running
+        // them (most of the time, between chords).
+        float fromRight = 0.0f;
+        if (rr != 0.0f || ! rightHighPass.settled() || ! rightLowPass.settled())
         {
-            leftHighPass.settle();
-            leftLowPass.settle();
+            fromRight = rightLowPass.process(rightHighPass.process(rr).high).low;
+            if (rr == 0.0f)
+            {
+                rightHighPass.settle();
+                rightLowPass.settle();
+            }
         }
-        if (rr == 0.0f)
+        float fromLeft = 0.0f;
+        if (rl != 0.0f || ! leftHighPass.settled() || ! leftLowPass.settled())
         {
-            rightHighPass.settle();
-            rightLowPass.settle();
+            fromLeft = leftLowPass.process(leftHighPass.process(rl).high).low;
+            if (rl == 0.0f)
+            {
+                leftHighPass.settle();
+                leftLowPass.settle();
+            }
         }
-        echoLeft[static_cast<size_t>(echoWrite)] = flushTiny(saturate(fb * fromRight + v));
-        echoRight[static_cast<size_t>(echoWrite)] = flushTiny(saturate(fb * fromLeft));
+        const float intoLeft = fb * fromRight + v;
+        const float intoRight = fb * fromLeft;
+        echoLeft[static_cast<size_t>(echoWrite)] = intoLeft != 0.0f ? flushTiny(saturate(intoLeft)) : 0.0f;
+        echoRight[static_cast<size_t>(echoWrite)] = intoRight != 0.0f ? flushTiny(saturate(intoRight)) : 0.0f;
 
         if (++echoWrite >= lineLength)
             echoWrite = 0;

@@ -350,13 +350,17 @@ void Rack::output(float* outLeft, float* outRight, int n) noexcept
         const float g = 1.0f - 0.85f * pumpAmount * pump[i];
         const float mixL = kickL[i] + g * mainL[i];
         const float mixR = kickR[i] + g * mainR[i];
-        // std::max keeps `peak` when handed a NaN; the count sees it instead.
+        // std::max keeps `peak` when handed a NaN; the count sees it instead
+        // (an infinite mix makes the peak infinite as well).
         peak = std::max(peak, std::max(std::fabs(mixL), std::fabs(mixR)));
-        nonFinite += !std::isfinite(mixL) + !std::isfinite(mixR);
         const float l = 0.9f * saturate(mixL * masterGain * 1.2f);
         const float r = 0.9f * saturate(mixR * masterGain * 1.2f);
-        outLeft[i] = std::isfinite(l) ? l : 0.0f;
-        outRight[i] = std::isfinite(r) ? r : 0.0f;
+        const bool finiteL = std::isfinite(l);
+        const bool finiteR = std::isfinite(r);
+        if (!(finiteL && finiteR)) [[unlikely]]
+            nonFinite += !finiteL + !finiteR;
+        outLeft[i] = finiteL ? l : 0.0f;
+        outRight[i] = finiteR ? r : 0.0f;
     }
     if (nonFinite != 0)
         outputNonFinite.store(outputNonFinite.load(std::memory_order_relaxed) + nonFinite,

@@ -47,17 +47,17 @@ TEST (Composition, ScrubbingTheHostTimelineReplaysTheSameEvents)
     ProcessorRig rig (kRate);
     Recorder first, second;
     int64_t count = 0;
-    rig.proc.setEventTap (Recorder::tap, &first);
+    rig.proc.core().setEventTap (Recorder::tap, &first);
     play (rig, first, count, 0, barSample (8));
     ASSERT_GT (first.events.size(), 30u);
 
-    rig.proc.setEventTap (Recorder::tap, &second);
+    rig.proc.core().setEventTap (Recorder::tap, &second);
     play (rig, second, count, barSample (3), barSample (8));
     EXPECT_EQ (second.events, within (first.events, barSample (3), barSample (8)));
 
     // A far jump and back again changes nothing either.
     Recorder third;
-    rig.proc.setEventTap (Recorder::tap, &third);
+    rig.proc.core().setEventTap (Recorder::tap, &third);
     play (rig, third, count, barSample (900), barSample (901));
     play (rig, third, count, barSample (5), barSample (7));
     EXPECT_EQ (within (third.events, barSample (5), barSample (7)), within (first.events, barSample (5), barSample (7)));
@@ -72,7 +72,7 @@ TEST (Composition, SameEventsWhateverTheHostBlockSize)
         ProcessorRig rig (kRate, blocks[i]);
         Recorder rec;
         int64_t count = 0;
-        rig.proc.setEventTap (Recorder::tap, &rec);
+        rig.proc.core().setEventTap (Recorder::tap, &rec);
         play (rig, rec, count, 0, barSample (4), blocks[i]);
         runs[i] = rec.events;
     }
@@ -90,7 +90,7 @@ TEST (Composition, StoppedTransportMakesNoEventsAndKeepsTheBar)
     ProcessorRig rig (kRate);
     Recorder rec;
     int64_t count = 0;
-    rig.proc.setEventTap (Recorder::tap, &rec);
+    rig.proc.core().setEventTap (Recorder::tap, &rec);
     play (rig, rec, count, 0, barSample (2));
     const auto shownBar = rig.proc.getUiSnapshot().bar;
     EXPECT_EQ (shownBar, 1);
@@ -110,13 +110,13 @@ TEST (Composition, RootNoteFromMidiReachesTheBass)
     ProcessorRig rig (kRate);
     Recorder plain, moved;
     int64_t count = 0;
-    rig.proc.setEventTap (Recorder::tap, &plain);
+    rig.proc.core().setEventTap (Recorder::tap, &plain);
     play (rig, plain, count, 0, barSample (16));
 
     ProcessorRig rig2 (kRate);
     int64_t count2 = 0;
     rig2.midi.addEvent (juce::MidiMessage::noteOn (3, 62, (juce::uint8) 100), 0); // D: root 38 instead of 43
-    rig2.proc.setEventTap (Recorder::tap, &moved);
+    rig2.proc.core().setEventTap (Recorder::tap, &moved);
     play (rig2, moved, count2, 0, barSample (16));
 
     ASSERT_EQ (plain.events.size(), moved.events.size());
@@ -146,9 +146,9 @@ TEST (Composition, SnapshotFollowsTheConductor)
     EXPECT_EQ (s.arcStarts[0], 0);
     EXPECT_EQ (s.arcPhases[0], 0); // the first arc opens with an intro
     EXPECT_GE (s.arcBars, 64);
-    EXPECT_EQ (s.style, rig.proc.getShownState().style);
+    EXPECT_EQ (s.style, rig.proc.core().shownState().style);
     for (int t = 0; t < brux::kNumTracks; ++t)
-        EXPECT_EQ (s.laneLength[t], rig.proc.getShownState().lanes[t].length);
+        EXPECT_EQ (s.laneLength[t], rig.proc.core().shownState().lanes[t].length);
     EXPECT_NE (s.laneMask[0], 0u); // the kick has hits
 }
 
@@ -158,20 +158,20 @@ TEST (Composition, ChaosKeepsCachedBarsButSeedRecomposes)
     Recorder rec;
     int64_t count = 0;
     play (rig, rec, count, 0, barSample (2.5));
-    const auto advances = rig.proc.getSequencer().advancesSoFar();
-    const auto seedBefore = rig.proc.getSequencer().conductor().settings.seed;
+    const auto advances = rig.proc.core().sequencer().advancesSoFar();
+    const auto seedBefore = rig.proc.core().sequencer().conductor().settings.seed;
 
     rig.set ("kaos", 0.95f);
     play (rig, rec, count, barSample (2.5), barSample (2.75));
-    EXPECT_EQ (rig.proc.getSequencer().advancesSoFar(), advances); // the cached bar was used
+    EXPECT_EQ (rig.proc.core().sequencer().advancesSoFar(), advances); // the cached bar was used
     // It reaches the conductor with the next bar it composes.
     play (rig, rec, count, barSample (2.75), barSample (3.1));
-    EXPECT_FLOAT_EQ (rig.proc.getSequencer().conductor().settings.chaos, 0.95f);
-    const auto afterChaos = rig.proc.getSequencer().advancesSoFar();
+    EXPECT_FLOAT_EQ (rig.proc.core().sequencer().conductor().settings.chaos, 0.95f);
+    const auto afterChaos = rig.proc.core().sequencer().advancesSoFar();
 
     rig.set ("seed", 4321.0f);
     play (rig, rec, count, barSample (3.1), barSample (3.2));
-    EXPECT_GT (rig.proc.getSequencer().advancesSoFar(), afterChaos); // recomposed from bar 0
-    EXPECT_NE (rig.proc.getSequencer().conductor().settings.seed, seedBefore);
-    EXPECT_EQ (rig.proc.getSequencer().conductor().state.bar, 3);
+    EXPECT_GT (rig.proc.core().sequencer().advancesSoFar(), afterChaos); // recomposed from bar 0
+    EXPECT_NE (rig.proc.core().sequencer().conductor().settings.seed, seedBefore);
+    EXPECT_EQ (rig.proc.core().sequencer().conductor().state.bar, 3);
 }

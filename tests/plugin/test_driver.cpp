@@ -86,23 +86,23 @@ TEST (Driver, TempoFromHostIsClampedAndMissingTempoUsesParameter)
 TEST (Driver, TempoPropagatesOnFirstBlockAndOnlyOnRealChanges)
 {
     ProcessorRig rig;
-    const int before = rig.proc.getTempoPropagations();
+    const int before = rig.proc.core().tempoPropagations();
     rig.head.next = ScriptedPlayHead::playingAt (0.0, 128.0);
     rig.run (512);
-    EXPECT_EQ (rig.proc.getTempoPropagations(), before + 1);
-    EXPECT_NEAR (rig.proc.getTempoDerived().beatSeconds, 60.0 / 128.0, 1e-12);
+    EXPECT_EQ (rig.proc.core().tempoPropagations(), before + 1);
+    EXPECT_NEAR (rig.proc.core().tempoDerived().beatSeconds, 60.0 / 128.0, 1e-12);
 
     rig.head.next = ScriptedPlayHead::playingAt (1.0, 128.0005);
     rig.run (512);
-    EXPECT_EQ (rig.proc.getTempoPropagations(), before + 1);
+    EXPECT_EQ (rig.proc.core().tempoPropagations(), before + 1);
     rig.head.next = ScriptedPlayHead::playingAt (2.0, 129.0);
     rig.run (512);
-    EXPECT_EQ (rig.proc.getTempoPropagations(), before + 2);
+    EXPECT_EQ (rig.proc.core().tempoPropagations(), before + 2);
 
     // prepareToPlay forgets the last tempo, so the next block propagates again.
     rig.proc.prepareToPlay (48000.0, 512);
     rig.run (512);
-    EXPECT_EQ (rig.proc.getTempoPropagations(), before + 3);
+    EXPECT_EQ (rig.proc.core().tempoPropagations(), before + 3);
 }
 
 TEST (Driver, TempoDerivedValuesAtTheLimits)
@@ -159,7 +159,7 @@ TEST (Driver, NonPositiveSampleRateFallsBack)
     {
         BruxProcessor proc;
         proc.prepareToPlay (bad, 512);
-        EXPECT_DOUBLE_EQ (proc.getSampleRateNow(), 44100.0);
+        EXPECT_DOUBLE_EQ (proc.core().sampleRate(), 44100.0);
     }
 }
 

@@ -85,7 +85,7 @@ struct Player
     {
         Recorder scratch;
         Recorder& r = rec != nullptr ? *rec : scratch;
-        rig.proc.setEventTap (Recorder::tap, &r);
+        rig.proc.core().setEventTap (Recorder::tap, &r);
         for (int64_t pos = from; pos < to; pos += 512)
         {
             const int n = static_cast<int> (std::min<int64_t> (512, to - pos));
@@ -95,7 +95,7 @@ struct Player
             rig.run (n);
             processorCount += n;
         }
-        rig.proc.setEventTap (nullptr, nullptr);
+        rig.proc.core().setEventTap (nullptr, nullptr);
     }
 
     std::vector<Tapped> record (double fromBar, double toBar)

@@ -33,11 +33,11 @@ TEST (Learned, ALearnedStyleIsChosenAndTheConductorStartsOver)
     EXPECT_EQ (rig.proc.getLearnedVersion(), 1);
     EXPECT_FLOAT_EQ (rig.proc.getParameters().getRawParameterValue ("stil")->load(), 17.0f);
 
-    const auto before = rig.proc.getSequencer().advancesSoFar();
+    const auto before = rig.proc.core().sequencer().advancesSoFar();
     rig.head.next = ScriptedPlayHead::playingAt (40.0, 126.0);
     rig.run (512);
-    EXPECT_EQ (rig.proc.getShownState().style, brux::kLearnedStyleIndex);
-    EXPECT_GT (rig.proc.getSequencer().advancesSoFar(), before);
+    EXPECT_EQ (rig.proc.core().shownState().style, brux::kLearnedStyleIndex);
+    EXPECT_GT (rig.proc.core().sequencer().advancesSoFar(), before);
     // The learned kick is the source style's kick.
     EXPECT_EQ (rig.proc.getLearnedStyle()->pattern (brux::Kick), std::string (brux::kStyles[3].pat[brux::Kick]));
 

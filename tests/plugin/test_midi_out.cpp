@@ -96,7 +96,7 @@ TEST (MidiOut, OneChannelPerTrackMirrorsTheEvents)
     rig.set ("kanaler", 1.0f); // "ETT PER SPÅR"
     Recording rec;
     int64_t processed = 0;
-    rig.proc.setEventTap (Recording::tap, &rec);
+    rig.proc.core().setEventTap (Recording::tap, &rec);
     play (rig, rec, processed, 0, bars (8), 256);
     ASSERT_GT (rec.events.size(), 40u);
 
@@ -147,7 +147,7 @@ TEST (MidiOut, GeneralMidiLayoutPutsDrumsOnChannelTen)
     rig.set ("energi", 1.0f);
     Recording rec;
     int64_t processed = 0;
-    rig.proc.setEventTap (Recording::tap, &rec);
+    rig.proc.core().setEventTap (Recording::tap, &rec);
     play (rig, rec, processed, 0, bars (8), 512);
 
     std::map<int, std::set<int>> notesByChannel;
@@ -182,9 +182,9 @@ TEST (MidiOut, StopReleasesEverySoundingNote)
     int64_t processed = 0;
     // Stop in the middle of notes: blocks much longer than a note's gate.
     play (rig, rec, processed, 0, bars (3) + 1000, 4096);
-    const int sounding = rig.proc.getSoundingMidiNotes();
+    const int sounding = rig.proc.core().soundingMidiNotes();
     play (rig, rec, processed, bars (3) + 1000, bars (3) + 1000 + 4096, 4096, false);
-    EXPECT_EQ (rig.proc.getSoundingMidiNotes(), 0);
+    EXPECT_EQ (rig.proc.core().soundingMidiNotes(), 0);
     expectPaired (rec.midi, true);
     if (sounding > 0)
     {

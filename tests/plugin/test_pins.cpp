@@ -60,7 +60,7 @@ TEST (Pins, RequestsPinTheNextBarWithThePatternsOnShow)
 {
     ProcessorRig rig (kRate);
     playTo (rig, 5.5);
-    const auto shown = rig.proc.getShownState();
+    const auto shown = rig.proc.core().shownState();
     ASSERT_EQ (shown.bar, 5);
     const int version = rig.proc.getPinsVersion();
 
@@ -77,7 +77,7 @@ TEST (Pins, RequestsPinTheNextBarWithThePatternsOnShow)
     // From the pinned bar on, the conductor plays the pinned patterns.
     playTo (rig, 6.1);
     for (int t = 0; t < brux::kNumTracks; ++t)
-        EXPECT_EQ (brux::encodePattern (rig.proc.getShownState().lanes[t]), brux::encodePattern (shown.lanes[t]));
+        EXPECT_EQ (brux::encodePattern (rig.proc.core().shownState().lanes[t]), brux::encodePattern (shown.lanes[t]));
 }
 
 TEST (Pins, RequestsOfOneBlockRunClearThenPinThenUnpin)

@@ -44,7 +44,7 @@ TEST (Settings, RackAndLaneRecords)
     rig.set ("b8steg", 32.0f);
     rig.set ("b8djup", -1.0f);
     rig.run (64);
-    const auto& r = rig.proc.getRackSettings();
+    const auto& r = rig.proc.core().settings().rack;
     EXPECT_FLOAT_EQ (r.echoFeedback, 0.92f);
     EXPECT_FLOAT_EQ (r.masterGain, 1.2f);
     EXPECT_FLOAT_EQ (r.echoBeats, 1.0f / 3.0f);
@@ -52,7 +52,7 @@ TEST (Settings, RackAndLaneRecords)
     EXPECT_FLOAT_EQ (r.trackSend[1], 0.25f);
     EXPECT_FLOAT_EQ (r.pumpAmount, 0.55f);
 
-    const auto& l1 = rig.proc.getLaneSettings (0);
+    const auto& l1 = rig.proc.core().settings().lanes[0];
     EXPECT_EQ (l1.target, 3);
     EXPECT_EQ (l1.track, 5);
     EXPECT_EQ (l1.steps, 8);
@@ -61,8 +61,8 @@ TEST (Settings, RackAndLaneRecords)
     EXPECT_EQ (l1.rate, 1);
     EXPECT_FLOAT_EQ (l1.depth, 0.8f);
     EXPECT_FLOAT_EQ (l1.decay, 0.35f);
-    EXPECT_EQ (rig.proc.getLaneSettings (7).steps, 32);
-    EXPECT_FLOAT_EQ (rig.proc.getLaneSettings (7).depth, -1.0f);
-    EXPECT_EQ (rig.proc.getLaneSettings (7).track, 6);
-    EXPECT_FLOAT_EQ (rig.proc.getSwingAmount(), 0.15f);
+    EXPECT_EQ (rig.proc.core().settings().lanes[7].steps, 32);
+    EXPECT_FLOAT_EQ (rig.proc.core().settings().lanes[7].depth, -1.0f);
+    EXPECT_EQ (rig.proc.core().settings().lanes[7].track, 6);
+    EXPECT_FLOAT_EQ (rig.proc.core().settings().swing, 0.15f);
 }

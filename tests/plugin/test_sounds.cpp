@@ -33,7 +33,7 @@ TEST (Sounds, EveryTrackOfTheDefaultRenderIsAudible)
             for (int k = 0; k < 512; ++k)
                 energy += rig.buffer.getSample (0, k) * rig.buffer.getSample (0, k);
         }
-        EXPECT_EQ (rig.proc.getRack().source[solo].load(), brux::SourceSampler);
+        EXPECT_EQ (rig.proc.core().rack().source[solo].load(), brux::SourceSampler);
         EXPECT_GT (std::sqrt (energy / (800.0 * 512.0)), 0.005) << brux::laneName (solo);
     }
 }

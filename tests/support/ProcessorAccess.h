@@ -10,7 +10,7 @@ namespace brux::test
 // The rack the processor renders through.
 inline Rack& rackOf (BruxProcessor& proc)
 {
-    return proc.getRack();
+    return proc.core().rack();
 }
 
 // A parameter's plain (not normalised) value.

@@ -126,7 +126,7 @@ int runEvents (const std::vector<std::string>& args)
     head.bpm = o.bpm;
     head.sampleRate = o.rate;
     proc.setPlayHead (&head);
-    proc.setEventTap (printEvent, nullptr);
+    proc.core().setEventTap (printEvent, nullptr);
 
     // Run up to and including the block whose end reaches N bars.
     const double endSample = static_cast<double> (o.bars) * 16.0 / (o.bpm / 60.0 * 4.0 / o.rate);
