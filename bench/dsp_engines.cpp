@@ -18,13 +18,13 @@ constexpr int kBlock = 512;
 constexpr int kBlocksPerNote = 12;
 
 template <typename EngineT>
-void renderEngine(benchmark::State& state)
+void renderEngine (benchmark::State& state)
 {
-    const bool open = state.range(0) != 0;
+    const bool open = state.range (0) != 0;
     EngineT engine;
-    engine.prepare(48000.0, kBlock);
+    engine.prepare (48000.0, kBlock);
     for (int i = 0; i < 4; ++i)
-        engine.setMacro(i, 0.5f);
+        engine.setMacro (i, 0.5f);
 
     float left[kBlock];
     float right[kBlock];
@@ -34,23 +34,23 @@ void renderEngine(benchmark::State& state)
     {
         if (block % kBlocksPerNote == 0)
         {
-            engine.trigger(70 + (note % 8), 0.6f + 0.05f * (note % 8), open, 2400);
+            engine.trigger (70 + (note % 8), 0.6f + 0.05f * (note % 8), open, 2400);
             ++note;
         }
         ++block;
-        std::fill(left, left + kBlock, 0.0f);
-        std::fill(right, right + kBlock, 0.0f);
-        engine.render(left, right, kBlock);
-        benchmark::DoNotOptimize(left);
-        benchmark::DoNotOptimize(right);
+        std::fill (left, left + kBlock, 0.0f);
+        std::fill (right, right + kBlock, 0.0f);
+        engine.render (left, right, kBlock);
+        benchmark::DoNotOptimize (left);
+        benchmark::DoNotOptimize (right);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kBlock);
+    state.SetItemsProcessed (state.iterations() * kBlock);
 }
 
 } // namespace
 
-BENCHMARK_TEMPLATE(renderEngine, brux::KickEngine)->Arg(0);
-BENCHMARK_TEMPLATE(renderEngine, brux::HatEngine)->Arg(0)->Arg(1); // closed, open
-BENCHMARK_TEMPLATE(renderEngine, brux::ClickEngine)->Arg(0);
-BENCHMARK_TEMPLATE(renderEngine, brux::PercEngine)->Arg(0);
+BENCHMARK_TEMPLATE (renderEngine, brux::KickEngine)->Arg (0);
+BENCHMARK_TEMPLATE (renderEngine, brux::HatEngine)->Arg (0)->Arg (1); // closed, open
+BENCHMARK_TEMPLATE (renderEngine, brux::ClickEngine)->Arg (0);
+BENCHMARK_TEMPLATE (renderEngine, brux::PercEngine)->Arg (0);

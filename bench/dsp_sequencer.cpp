@@ -13,7 +13,10 @@ using namespace brux;
 constexpr double kRate = 48000.0;
 constexpr double kBpm = 126.0;
 
-double qnOfBar (int64_t bar) { return static_cast<double> (bar) * 4.0; }
+double qnOfBar (int64_t bar)
+{
+    return static_cast<double> (bar) * 4.0;
+}
 
 void jump (benchmark::State& state, bool warm)
 {
@@ -38,8 +41,14 @@ void jump (benchmark::State& state, bool warm)
     state.SetLabel (warm ? "with conductor copies" : "replay from bar 0");
 }
 
-void BM_JumpWarm (benchmark::State& state) { jump (state, true); }
-void BM_JumpReplay (benchmark::State& state) { jump (state, false); }
+void BM_JumpWarm (benchmark::State& state)
+{
+    jump (state, true);
+}
+void BM_JumpReplay (benchmark::State& state)
+{
+    jump (state, false);
+}
 
 // The per-block background work that fills the copies.
 void BM_PrepareAhead128 (benchmark::State& state)

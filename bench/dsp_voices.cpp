@@ -26,18 +26,18 @@ constexpr int kSixteenth = 5714; // 60 / 126 / 4 s at 48 kHz
 void flushDenormals()
 {
 #if defined(__SSE__)
-    _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
-    _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
+    _MM_SET_FLUSH_ZERO_MODE (_MM_FLUSH_ZERO_ON);
+    _MM_SET_DENORMALS_ZERO_MODE (_MM_DENORMALS_ZERO_ON);
 #endif
 }
 
 // A one-bar bass line: notes, accents on every third step, some ties.
-void runVoice(benchmark::State& state, brux::IEngine& engine)
+void runVoice (benchmark::State& state, brux::IEngine& engine)
 {
     flushDenormals();
-    engine.prepare(kRate, kBlock);
-    engine.setTempo(126.0);
-    std::vector<float> left(kBlock), right(kBlock);
+    engine.prepare (kRate, kBlock);
+    engine.setTempo (126.0);
+    std::vector<float> left (kBlock), right (kBlock);
     static constexpr int line[16] = { 36, 36, 48, 39, 36, 43, 36, 46, 36, 36, 48, 41, 36, 43, 39, 34 };
 
     long sample = 0;
@@ -51,60 +51,60 @@ void runVoice(benchmark::State& state, brux::IEngine& engine)
             if (sample + p >= nextNote)
             {
                 const bool tie = step % 8 == 7;
-                engine.trigger(line[step % 16], 0.6f + 0.1f * (step % 4), step % 3 == 0,
-                               tie ? kSixteenth + 600 : kSixteenth / 2);
+                engine.trigger (line[step % 16], 0.6f + 0.1f * (step % 4), step % 3 == 0,
+                                tie ? kSixteenth + 600 : kSixteenth / 2);
                 nextNote += kSixteenth;
                 ++step;
             }
-            const int q = static_cast<int>(std::min<long>(kBlock, nextNote - sample));
-            engine.render(left.data() + p, right.data() + p, q - p);
+            const int q = static_cast<int> (std::min<long> (kBlock, nextNote - sample));
+            engine.render (left.data() + p, right.data() + p, q - p);
             p = q;
         }
         sample += kBlock;
-        benchmark::DoNotOptimize(left.data());
-        benchmark::DoNotOptimize(right.data());
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kBlock);
+    state.SetItemsProcessed (state.iterations() * kBlock);
 }
 
-void BM_BassVoice(benchmark::State& state)
+void BM_BassVoice (benchmark::State& state)
 {
     brux::BassEngine bass;
-    runVoice(state, bass);
+    runVoice (state, bass);
 }
 
-void BM_AcidVoice(benchmark::State& state)
+void BM_AcidVoice (benchmark::State& state)
 {
     brux::AcidEngine acid;
-    acid.select(static_cast<int>(state.range(0)), 42);
-    state.SetLabel(brux::acidRecipes[state.range(0)].name);
-    runVoice(state, acid);
+    acid.select (static_cast<int> (state.range (0)), 42);
+    state.SetLabel (brux::acidRecipes[state.range (0)].name);
+    runVoice (state, acid);
 }
 
-void BM_StabVoice(benchmark::State& state)
+void BM_StabVoice (benchmark::State& state)
 {
     brux::StabEngine stab;
-    runVoice(state, stab);
+    runVoice (state, stab);
 }
 
 // An idle stab still runs its echo line on every sample.
-void BM_StabVoiceIdle(benchmark::State& state)
+void BM_StabVoiceIdle (benchmark::State& state)
 {
     flushDenormals();
     brux::StabEngine stab;
-    stab.prepare(kRate, kBlock);
-    std::vector<float> left(kBlock), right(kBlock);
+    stab.prepare (kRate, kBlock);
+    std::vector<float> left (kBlock), right (kBlock);
     for (auto _ : state)
     {
-        stab.render(left.data(), right.data(), kBlock);
-        benchmark::DoNotOptimize(left.data());
+        stab.render (left.data(), right.data(), kBlock);
+        benchmark::DoNotOptimize (left.data());
     }
-    state.SetItemsProcessed(state.iterations() * kBlock);
+    state.SetItemsProcessed (state.iterations() * kBlock);
 }
 } // namespace
 
-BENCHMARK(BM_BassVoice);
-BENCHMARK(BM_AcidVoice)->DenseRange(0, brux::kAcidRecipeCount - 1);
-BENCHMARK(BM_StabVoice);
-BENCHMARK(BM_StabVoiceIdle);
+BENCHMARK (BM_BassVoice);
+BENCHMARK (BM_AcidVoice)->DenseRange (0, brux::kAcidRecipeCount - 1);
+BENCHMARK (BM_StabVoice);
+BENCHMARK (BM_StabVoiceIdle);

@@ -80,8 +80,14 @@ void render (benchmark::State& state, bool worst)
     state.counters["x_realtime"] = benchmark::Counter ((double) samples / kRate, benchmark::Counter::kIsRate);
 }
 
-void BM_RenderDefault (benchmark::State& state) { render (state, false); }
-void BM_RenderWorstCase (benchmark::State& state) { render (state, true); }
+void BM_RenderDefault (benchmark::State& state)
+{
+    render (state, false);
+}
+void BM_RenderWorstCase (benchmark::State& state)
+{
+    render (state, true);
+}
 } // namespace
 
 BENCHMARK (BM_RenderDefault)->Unit (benchmark::kMicrosecond)->MinTime (3.0);

@@ -9,25 +9,40 @@
 namespace brux
 {
 
-constexpr int kNumTracks = 6;       // KICK, HAT, CLICK, PERC, BAS, STAB
-constexpr int kMaxSteps = 32;       // longest lane pattern
-constexpr int kMinLength = 3;       // shortest lane pattern
-constexpr int kMaxSections = 64;    // arc capacity (the builder fills at most 63)
-constexpr int kMaxEvents = 256;     // events per sub-block
-constexpr int kMaxSubBlock = 512;   // the most samples any stage is handed at once
+constexpr int kNumTracks = 6;     // KICK, HAT, CLICK, PERC, BAS, STAB
+constexpr int kMaxSteps = 32;     // longest lane pattern
+constexpr int kMinLength = 3;     // shortest lane pattern
+constexpr int kMaxSections = 64;  // arc capacity (the builder fills at most 63)
+constexpr int kMaxEvents = 256;   // events per sub-block
+constexpr int kMaxSubBlock = 512; // the most samples any stage is handed at once
 constexpr int kMaxPins = 32;
 constexpr int kNumMacros = 4;
-constexpr int kNumBanor = 8;        // modulation lanes
+constexpr int kNumBanor = 8; // modulation lanes
 
-enum Track : int32_t { Kick = 0, Hat = 1, Click = 2, Perc = 3, Bas = 4, Stab = 5 };
+enum Track : int32_t
+{
+    Kick = 0,
+    Hat = 1,
+    Click = 2,
+    Perc = 3,
+    Bas = 4,
+    Stab = 5
+};
 
-enum class Phase : int32_t { Intro = 0, Groove = 1, Tension = 2, Drop = 3, Release = 4 };
+enum class Phase : int32_t
+{
+    Intro = 0,
+    Groove = 1,
+    Tension = 2,
+    Drop = 3,
+    Release = 4
+};
 
 struct Section
 {
-    int32_t phase = 0;     // a Phase value
-    int32_t startBar = 0;  // counted from the start of its arc
-    int32_t bars = 1;      // at least 1
+    int32_t phase = 0;    // a Phase value
+    int32_t startBar = 0; // counted from the start of its arc
+    int32_t bars = 1;     // at least 1
 };
 
 struct Arc
@@ -43,24 +58,24 @@ struct Step
     uint8_t open = 0;
     uint8_t velocity = 100;
     float probability = 1.0f;
-    float micro = 0.0f;    // delay in sixteenths, never early
-    int8_t interval = 0;   // semitone offset for PERC and BAS
+    float micro = 0.0f;  // delay in sixteenths, never early
+    int8_t interval = 0; // semitone offset for PERC and BAS
 };
 
 struct LaneGenome
 {
-    int32_t length = 16;   // steps in use, 3..32; later steps are ignored
+    int32_t length = 16; // steps in use, 3..32; later steps are ignored
     Step steps[kMaxSteps] {};
 };
 
 struct Event
 {
-    int32_t offset = 0;    // sample offset inside the current sub-block
-    int32_t lane = 0;      // track 0..5
+    int32_t offset = 0; // sample offset inside the current sub-block
+    int32_t lane = 0;   // track 0..5
     int32_t note = 0;
     float velocity = 0.0f; // 0.05..1
     uint8_t open = 0;
-    int32_t length = 0;    // gate length in samples
+    int32_t length = 0; // gate length in samples
 };
 
 struct PinRecord
@@ -74,7 +89,7 @@ struct Style; // the style record of the grammar table
 struct ConductorSettings
 {
     uint32_t seed = 126;
-    int32_t style = -1;          // -1 automatic, 0..15 built in, 16 learned
+    int32_t style = -1; // -1 automatic, 0..15 built in, 16 learned
     int32_t phrase = 8;
     int32_t arcLength = 128;
     float chaos = 0.35f;

@@ -38,16 +38,10 @@ public:
     }
 
     // Top 24 bits scaled into [0, 1): exactly representable, never 1.0.
-    constexpr float uniform() noexcept
-    {
-        return static_cast<float> (next() >> 40) * (1.0f / 16777216.0f);
-    }
+    constexpr float uniform() noexcept { return static_cast<float> (next() >> 40) * (1.0f / 16777216.0f); }
 
     // Upper 32 bits modulo n (n must be positive).
-    constexpr uint32_t below (uint32_t n) noexcept
-    {
-        return static_cast<uint32_t> (next() >> 32) % n;
-    }
+    constexpr uint32_t below (uint32_t n) noexcept { return static_cast<uint32_t> (next() >> 32) % n; }
 
     // A "bit" draw: the lowest bit of the upper 32 bits.
     constexpr bool bit() noexcept { return ((next() >> 32) & 1u) != 0; }

@@ -9,7 +9,7 @@ namespace brux
 
 struct EmbeddedResource
 {
-    const char* fileName;        // e.g. "K01_909_Punch.flac"
+    const char* fileName; // e.g. "K01_909_Punch.flac"
     const unsigned char* data;
     std::size_t size;
 };

@@ -98,8 +98,8 @@ public:
     static constexpr int cuttable[4] { Hat, Click, Perc, Stab };
     // Periods in bars of each track's macro LFOs.
     static constexpr int primes[kNumTracks][kNumMacros] {
-        { 7, 23, 29, 31 }, { 11, 13, 37, 41 }, { 13, 17, 43, 47 },
-        { 17, 19, 53, 59 }, { 19, 7, 61, 67 }, { 23, 11, 71, 73 },
+        { 7, 23, 29, 31 },  { 11, 13, 37, 41 }, { 13, 17, 43, 47 },
+        { 17, 19, 53, 59 }, { 19, 7, 61, 67 },  { 23, 11, 71, 73 },
     };
     // Key drift moves: a fourth or a fifth either way.
     static constexpr int moves[4] { 5, -5, 7, -7 };
@@ -113,18 +113,18 @@ private:
 
     Arc arc0 {};
     Arc arcLater {};
-    int32_t laterBuilt = 0;                 // index of the later arc built, 0 = none
+    int32_t laterBuilt = 0; // index of the later arc built, 0 = none
 
-    int32_t laneStyleIdx[kNumTracks] {};    // style each base pattern came from
-    int32_t styleIdx = 0;                   // current style
-    LaneGenome base[kNumTracks] {};         // patterns as loaded from styles or pins
+    int32_t laneStyleIdx[kNumTracks] {}; // style each base pattern came from
+    int32_t styleIdx = 0;                // current style
+    LaneGenome base[kNumTracks] {};      // patterns as loaded from styles or pins
 
     float macroNow[kNumTracks][kNumMacros] {};    // random-walk value of each macro
     float macroTarget[kNumTracks][kNumMacros] {}; // what macros 1..3 are pulled towards
 
-    uint64_t recent[16] {};                 // fingerprints of recent phrase pattern sets
-    int32_t recentCount = 0;                // number ever stored
-    int32_t pinCursor = 0;                  // next pin to consider
+    uint64_t recent[16] {};  // fingerprints of recent phrase pattern sets
+    int32_t recentCount = 0; // number ever stored
+    int32_t pinCursor = 0;   // next pin to consider
 };
 
 } // namespace brux

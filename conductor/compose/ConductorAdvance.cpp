@@ -16,7 +16,10 @@ namespace
 constexpr float kTwoPi = 6.28318530718f;
 
 template <typename T>
-T clampTo (T v, T lo, T hi) noexcept { return v < lo ? lo : (v > hi ? hi : v); }
+T clampTo (T v, T lo, T hi) noexcept
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 } // namespace
 
 const Style& Conductor::styleRecord (int index) const noexcept
@@ -171,8 +174,7 @@ void Conductor::advance() noexcept
         }
     const Section& section = arc->sections[si];
     const Phase phase = static_cast<Phase> (section.phase);
-    const float p = static_cast<float> (position - section.startBar)
-                    / static_cast<float> (std::max (section.bars, 1));
+    const float p = static_cast<float> (position - section.startBar) / static_cast<float> (std::max (section.bars, 1));
 
     // 2. Energy and the gates of the quieter tracks.
     float energy = 0.0f;
@@ -181,10 +183,10 @@ void Conductor::advance() noexcept
     {
         switch (phase)
         {
-            case Phase::Intro:   energy = 0.15f + 0.35f * p; break;
-            case Phase::Groove:  energy = 0.58f + 0.08f * std::sin (3.14159f * p); break;
+            case Phase::Intro: energy = 0.15f + 0.35f * p; break;
+            case Phase::Groove: energy = 0.58f + 0.08f * std::sin (3.14159f * p); break;
             case Phase::Tension: energy = 0.62f + 0.36f * (p * p); break;
-            case Phase::Drop:    energy = 0.34f; break;
+            case Phase::Drop: energy = 0.34f; break;
             case Phase::Release: energy = 0.6f - 0.4f * p; break;
         }
         const bool drop = phase == Phase::Drop;

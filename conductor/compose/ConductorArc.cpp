@@ -28,12 +28,14 @@ void Conductor::buildArc (int n, Section* out, int& count, int& totalBars) const
     const int limit = total - 2 * u;
 
     auto cut = [&] (int len) { return first ? len : std::min (len, total - sum); };
-    auto append = [&] (Phase phase, int len) {
+    auto append = [&] (Phase phase, int len)
+    {
         out[count++] = Section { static_cast<int32_t> (phase), sum, len };
         sum += len;
     };
     // Opening and closing sections.
-    auto push = [&] (Phase phase, int bars) {
+    auto push = [&] (Phase phase, int bars)
+    {
         if (count >= kMaxSections - 1)
             return;
         int len = std::max (u * (bars / u), u);

@@ -12,7 +12,15 @@ namespace brux
 namespace
 {
 // Operations, indices into a style's ops weights.
-enum Op : int { Rotate = 0, Ghost = 1, Nudge = 2, Length = 3, Occasional = 4, Big = 5 };
+enum Op : int
+{
+    Rotate = 0,
+    Ghost = 1,
+    Nudge = 2,
+    Length = 3,
+    Occasional = 4,
+    Big = 5
+};
 
 bool slotAllows (const char* slot, int index) noexcept
 {
@@ -209,9 +217,7 @@ void Conductor::mutateOnce (Rng& rng, float chaos, bool big, bool forced) noexce
             }
             break;
         }
-        case Ghost:
-            toggleGhost (lane, rng, track);
-            break;
+        case Ghost: toggleGhost (lane, rng, track); break;
         case Nudge:
         {
             const float t = std::max (s.micro, 0.02f);
@@ -219,7 +225,8 @@ void Conductor::mutateOnce (Rng& rng, float chaos, bool big, bool forced) noexce
             if (i < 0)
                 break;
             const float r = rng.uniform();
-            lane.steps[i].micro = std::clamp (lane.steps[i].micro + (2.0f * r - 1.0f) * t * (0.5f * chaos + 0.3f), 0.0f, t);
+            lane.steps[i].micro = std::clamp (lane.steps[i].micro + (2.0f * r - 1.0f) * t * (0.5f * chaos + 0.3f), 0.0f,
+                                              t);
             break;
         }
         case Length:
@@ -291,8 +298,7 @@ void Conductor::mutateOnce (Rng& rng, float chaos, bool big, bool forced) noexce
                 toggleGhost (lane, rng, track);
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -24,8 +24,7 @@ bool Sequencer::forcesReset (const ConductorSettings& a, const ConductorSettings
 {
     return a.seed != b.seed || a.style != b.style || a.phrase != b.phrase || a.arcLength != b.arcLength
         || a.endless != b.endless || a.styleDrift != b.styleDrift || a.keyDrift != b.keyDrift
-        || a.learnedVersion != b.learnedVersion || a.pinsVersion != b.pinsVersion
-        || a.learnedStyle != b.learnedStyle;
+        || a.learnedVersion != b.learnedVersion || a.pinsVersion != b.pinsVersion || a.learnedStyle != b.learnedStyle;
 }
 
 // Everything the conductor reads: two conductors advanced from a reset under
@@ -258,12 +257,30 @@ int Sequencer::run (double startQn, double bpm, double sampleRate, int n, const 
             double length16 = 1.0;
             switch (t)
             {
-                case Kick: note = noteForLane[Kick]; length16 = 1.0; break;
-                case Hat: note = sp.open ? 46 : 42; length16 = sp.open ? 1.0 : 0.3; break;
-                case Click: note = noteForLane[Click]; length16 = 0.25; break;
-                case Perc: note = std::max (40, sp.interval < 36 ? 75 + sp.interval : 110); length16 = 0.25; break;
-                case Bas: note = std::clamp (sp.interval + st.keyOffset + rootNote, 24, 72); length16 = 0.8; break;
-                default: note = std::clamp (st.keyOffset + rootNote + 12, 36, 84); length16 = 1.0; break;
+                case Kick:
+                    note = noteForLane[Kick];
+                    length16 = 1.0;
+                    break;
+                case Hat:
+                    note = sp.open ? 46 : 42;
+                    length16 = sp.open ? 1.0 : 0.3;
+                    break;
+                case Click:
+                    note = noteForLane[Click];
+                    length16 = 0.25;
+                    break;
+                case Perc:
+                    note = std::max (40, sp.interval < 36 ? 75 + sp.interval : 110);
+                    length16 = 0.25;
+                    break;
+                case Bas:
+                    note = std::clamp (sp.interval + st.keyOffset + rootNote, 24, 72);
+                    length16 = 0.8;
+                    break;
+                default:
+                    note = std::clamp (st.keyOffset + rootNote + 12, 36, 84);
+                    length16 = 1.0;
+                    break;
             }
 
             Event& e = events[count++];

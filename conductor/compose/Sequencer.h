@@ -28,8 +28,8 @@ namespace brux
 class Sequencer
 {
 public:
-    static constexpr int kCheckpointInterval = 64;  // bars between stored copies
-    static constexpr int kCheckpointCount = 320;    // covers bars 0..20479
+    static constexpr int kCheckpointInterval = 64; // bars between stored copies
+    static constexpr int kCheckpointCount = 320;   // covers bars 0..20479
     static constexpr int noteForLane[kNumTracks] { 36, 42, 37, 75, 43, 55 };
     // How far (in samples) before a sample an event's time may fall from
     // floating-point error and still land on that sample.

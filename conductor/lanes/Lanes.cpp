@@ -8,13 +8,19 @@ namespace brux
 {
 namespace
 {
-constexpr double kJumpTolerance = 0.05;  // quarter notes
+constexpr double kJumpTolerance = 0.05; // quarter notes
 constexpr double kTickEpsilon = 1.0e-9;
 constexpr float kStoppedDecay = 0.999f;
 constexpr float kSilentEnvelope = 0.0001f;
 
-int clampInt (int v, int lo, int hi) noexcept { return v < lo ? lo : (v > hi ? hi : v); }
-float clampFloat (float v, float lo, float hi) noexcept { return v < lo ? lo : (v > hi ? hi : v); }
+int clampInt (int v, int lo, int hi) noexcept
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+float clampFloat (float v, float lo, float hi) noexcept
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 } // namespace
 
 bool euclidHit (int64_t tick, int32_t steps, int32_t hits, int64_t rotation) noexcept
@@ -75,8 +81,8 @@ void Lanes::reset() noexcept
     queueCount = 0;
 }
 
-int Lanes::process (const LaneSettings* settings, double startQn, double bpm, double sampleRate,
-                    int n, bool playing, Event* events, int count) noexcept
+int Lanes::process (const LaneSettings* settings, double startQn, double bpm, double sampleRate, int n, bool playing,
+                    Event* events, int count) noexcept
 {
     const double qnPerSample = (sampleRate > 0.0) ? bpm / 60.0 / sampleRate : 0.0;
     step (settings, startQn, qnPerSample, sampleRate, n, playing);
@@ -111,8 +117,8 @@ void Lanes::fillStopped (LaneState& lane, int n) noexcept
     lane.env = env;
 }
 
-void Lanes::step (const LaneSettings* settings, double startQn, double qnPerSample, double sampleRate,
-                  int n, bool playing) noexcept
+void Lanes::step (const LaneSettings* settings, double startQn, double qnPerSample, double sampleRate, int n,
+                  bool playing) noexcept
 {
     n = clampInt (n, 0, kLaneBlockSize);
     blockN = n;
@@ -123,7 +129,7 @@ void Lanes::step (const LaneSettings* settings, double startQn, double qnPerSamp
     }
 
     const bool ticking = playing && qnPerSample > 0.0 && sampleRate > 0.0 && std::isfinite (startQn)
-                         && std::isfinite (qnPerSample);
+        && std::isfinite (qnPerSample);
 
     if (! ticking)
     {
@@ -181,17 +187,17 @@ void Lanes::walkTicks (double startQn, double qnPerSample, int n) noexcept
         int64_t k = 0;
         double length = 1.0;
         int fill = 0;
-        int next = 0;     // sample index of tick k
-        int budget = 0;   // guards against a tick grid too fine to advance
+        int next = 0;   // sample index of tick k
+        int budget = 0; // guards against a tick grid too fine to advance
         bool live = false;
     };
     Cursor cur[kNumBanor];
 
     // A tick sounds on the first sample at or after its exact time.
-    auto rawSample = [&] (const Cursor& c) noexcept -> double {
-        return std::ceil ((static_cast<double> (c.k) * c.length - startQn) / qnPerSample - kTickEpsilon);
-    };
-    auto sampleOf = [&] (const Cursor& c) noexcept -> int {
+    auto rawSample = [&] (const Cursor& c) noexcept -> double
+    { return std::ceil ((static_cast<double> (c.k) * c.length - startQn) / qnPerSample - kTickEpsilon); };
+    auto sampleOf = [&] (const Cursor& c) noexcept -> int
+    {
         const double x = rawSample (c);
         if (! (x < static_cast<double> (n)))
             return n;

@@ -21,9 +21,9 @@ namespace brux
 {
 
 constexpr int kLaneBlockSize = kMaxSubBlock;
-constexpr int kMaxLaneHits = 16;       // hits remembered per lane and sub-block
-constexpr int kMaxStutterQueue = 128;  // pending stutter repeats
-constexpr int32_t kAllTracks = 6;      // lane track value meaning every track
+constexpr int kMaxLaneHits = 16;      // hits remembered per lane and sub-block
+constexpr int kMaxStutterQueue = 128; // pending stutter repeats
+constexpr int32_t kAllTracks = 6;     // lane track value meaning every track
 
 // Lane targets, the indices of banaTargetName.
 enum BanaTarget : int32_t
@@ -57,9 +57,9 @@ float roundHalfEven (float x) noexcept;
 // What the lane panel shows of one lane.
 struct LaneDisplay
 {
-    float envelope = 0.0f;  // envelope value after the last sub-block
-    int64_t tick = -1;      // latest tick reached, -1 before the first
-    int32_t rotation = 0;   // offset added by "Rotera nästa", 0..63
+    float envelope = 0.0f; // envelope value after the last sub-block
+    int64_t tick = -1;     // latest tick reached, -1 before the first
+    int32_t rotation = 0;  // offset added by "Rotera nästa", 0..63
 };
 
 class Lanes
@@ -76,12 +76,12 @@ public:
     // quarter notes, n is 1..512. `events` has room for kMaxEvents and holds
     // `count` events on entry; the new count is returned, events sorted by
     // offset.
-    int process (const LaneSettings* settings, double startQn, double bpm, double sampleRate,
-                 int n, bool playing, Event* events, int count) noexcept;
+    int process (const LaneSettings* settings, double startQn, double bpm, double sampleRate, int n, bool playing,
+                 Event* events, int count) noexcept;
 
     // Ticks and envelopes of one sub-block; also computes the macro offsets.
-    void step (const LaneSettings* settings, double startQn, double qnPerSample, double sampleRate,
-               int n, bool playing) noexcept;
+    void step (const LaneSettings* settings, double startQn, double qnPerSample, double sampleRate, int n,
+               bool playing) noexcept;
 
     // Ton, remembering each track's last event, stutter repeats, the stutter
     // queue and the final stable sort, for the sub-block of the last step().
@@ -134,8 +134,8 @@ private:
 
     LaneState lanes[kNumBanor];
     int blockN = 0;
-    bool ran = false;              // lanes ticked in the previous sub-block
-    double expectedStart = 0.0;    // quarter-note position of the next sub-block
+    bool ran = false;           // lanes ticked in the previous sub-block
+    double expectedStart = 0.0; // quarter-note position of the next sub-block
 
     float macroMod[kNumTracks][kNumMacros] {};
     bool pitchSet[kNumTracks] {};
@@ -161,9 +161,9 @@ struct Weighted
     int32_t weight;
 };
 
-constexpr Weighted kTargets[] { { BanaEkoKast, 18 }, { BanaFilter, 18 }, { BanaStutter, 12 }, { BanaTon, 10 },
-                                { BanaKross, 10 },  { BanaHacka, 10 },  { BanaM1, 6 },       { BanaM2, 3 },
-                                { BanaM3, 2 },      { BanaM4, 2 },      { BanaRoteraNasta, 5 } };
+constexpr Weighted kTargets[] { { BanaEkoKast, 18 }, { BanaFilter, 18 }, { BanaStutter, 12 },   { BanaTon, 10 },
+                                { BanaKross, 10 },   { BanaHacka, 10 },  { BanaM1, 6 },         { BanaM2, 3 },
+                                { BanaM3, 2 },       { BanaM4, 2 },      { BanaRoteraNasta, 5 } };
 
 // Rate indices: 0 "1/32", 1 "1/16", 2 "1/8", 3 "1/4", 4 "1/16T", 5 "1/8T",
 // 6 "3/16", 7 "5/16", 8 "5-del". "1/4" is never rolled.
@@ -206,13 +206,13 @@ int32_t rollTrack (Random& r, int32_t target)
 {
     switch (target)
     {
-        case BanaFilter:  return pick (kFilterTracks, r.nextInt (total (kFilterTracks)));
-        case BanaTon:     return pick (kTonTracks, r.nextInt (total (kTonTracks)));
+        case BanaFilter: return pick (kFilterTracks, r.nextInt (total (kFilterTracks)));
+        case BanaTon: return pick (kTonTracks, r.nextInt (total (kTonTracks)));
         case BanaEkoKast: return pick (kEkoTracks, r.nextInt (total (kEkoTracks)));
-        case BanaKross:   return pick (kKrossTracks, r.nextInt (total (kKrossTracks)));
-        case BanaHacka:   return pick (kHackaTracks, r.nextInt (total (kHackaTracks)));
+        case BanaKross: return pick (kKrossTracks, r.nextInt (total (kKrossTracks)));
+        case BanaHacka: return pick (kHackaTracks, r.nextInt (total (kHackaTracks)));
         case BanaStutter: return pick (kStutterTracks, r.nextInt (total (kStutterTracks)));
-        default:          return pick (kMacroTracks, r.nextInt (total (kMacroTracks)));
+        default: return pick (kMacroTracks, r.nextInt (total (kMacroTracks)));
     }
 }
 } // namespace laneDice

@@ -15,7 +15,10 @@ const std::string& emptyText()
     return empty;
 }
 
-bool validTrack (int track) noexcept { return track >= 0 && track < kNumTracks; }
+bool validTrack (int track) noexcept
+{
+    return track >= 0 && track < kNumTracks;
+}
 
 // Patterns are ASCII letters of the pattern language; a zero byte would end
 // the C string early, so the text stops there, and it never grows beyond 32
@@ -124,8 +127,9 @@ std::string cleanUtf8 (std::string_view text, size_t maxBytes)
                 cp = (cp << 6) | (s[i + k] & 0x3F);
         }
         // Overlong forms, surrogates and code points beyond U+10FFFF.
-        if (valid && ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))
-                      || (cp >= 0xD800 && cp <= 0xDFFF)))
+        if (valid
+            && ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))
+                || (cp >= 0xD800 && cp <= 0xDFFF)))
             valid = false;
         if (! valid)
         {
@@ -327,7 +331,8 @@ LearnedStyle fromProperties (const StyleProperties& properties, std::vector<std:
 {
     LearnedStyle out;
     std::vector<std::string_view> fields;
-    auto reject = [rejected] (const std::string& key) {
+    auto reject = [rejected] (const std::string& key)
+    {
         if (rejected != nullptr)
             rejected->push_back (key);
     };

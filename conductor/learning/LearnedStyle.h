@@ -45,18 +45,18 @@ public:
 
     const std::string& name() const noexcept { return nameText; }
     const std::string& origin() const noexcept { return originText; }
-    const std::string& pattern (int track) const noexcept;      // main pattern, KICK..STAB
-    const std::string& slotPattern (int track) const noexcept;  // slot pattern, KICK..STAB
+    const std::string& pattern (int track) const noexcept;     // main pattern, KICK..STAB
+    const std::string& slotPattern (int track) const noexcept; // slot pattern, KICK..STAB
 
     void setName (std::string_view text);
     void setOrigin (std::string_view text);
-    void setPattern (int track, std::string_view text);      // ignored for tracks outside 0..5
+    void setPattern (int track, std::string_view text); // ignored for tracks outside 0..5
     void setSlotPattern (int track, std::string_view text);
     void setBpm (int bpm) noexcept { view.bpm = bpm; }
     void setSwing (float swing) noexcept { view.swing = swing; }
     void setMicro (float micro) noexcept { view.micro = micro; }
     void setWeight (int track, float weight) noexcept;
-    void setScale (int index, int interval) noexcept;         // clamped to -128..127
+    void setScale (int index, int interval) noexcept; // clamped to -128..127
 
     bool operator== (const LearnedStyle& other) const noexcept;
 

@@ -14,22 +14,27 @@ namespace brux
 
 namespace
 {
-constexpr int kMaxLoopBars = 512;        // notes further in than this are ignored
+constexpr int kMaxLoopBars = 512;                    // notes further in than this are ignored
 constexpr size_t kMaxLoopBytes = size_t { 2 } << 20; // loops are small; this bounds the memory a file can cost
-constexpr double kEarly = 0.3;           // a hit this much early (in sixteenths) still counts for the next step
+constexpr double kEarly = 0.3; // a hit this much early (in sixteenths) still counts for the next step
 // Halfway between the letters' own values.
 constexpr double kLaidBackFrom = 0.075; // half the laid-back letter's delay
 static_assert (microOfLetter ('l') / 2.0 - kLaidBackFrom < 1e-6 && kLaidBackFrom - microOfLetter ('l') / 2.0 < 1e-6);
 constexpr int kAccentFrom = (velocityOfLetter ('x') + velocityOfLetter ('X')) / 2;
 constexpr int kGhostUpTo = (velocityOfLetter ('g') + velocityOfLetter ('x')) / 2;
 static_assert (kAccentFrom == 112 && kGhostUpTo == 83);
-constexpr int kOwnPercNote = 75;        // unshifted PERC note in this program's own files
+constexpr int kOwnPercNote = 75; // unshifted PERC note in this program's own files
 constexpr int kNoTrack = -1;
 
 // ---------------------------------------------------------------------------
 // Sorting notes onto tracks
 
-enum class Role { none, track, drums };
+enum class Role
+{
+    none,
+    track,
+    drums
+};
 
 struct TrackRole
 {
@@ -78,7 +83,8 @@ TrackRole roleForName (const std::string& trackName)
             return { Role::track, t, true };
 
     const auto w = words (name);
-    auto has = [&w] (std::initializer_list<const char*> keys) {
+    auto has = [&w] (std::initializer_list<const char*> keys)
+    {
         for (const auto& word : w)
             for (const char* k : keys)
                 if (word == k)
@@ -116,11 +122,26 @@ int gmDrumTrack (int note) noexcept
 {
     switch (note)
     {
-        case 35: case 36: return Kick;
-        case 42: case 44: case 46: case 49: case 51: case 52: case 53: case 54: case 55: case 57: case 59:
-        case 69: case 70: case 82:
-            return Hat;
-        case 37: case 38: case 39: case 40: return Click;
+        case 35:
+        case 36: return Kick;
+        case 42:
+        case 44:
+        case 46:
+        case 49:
+        case 51:
+        case 52:
+        case 53:
+        case 54:
+        case 55:
+        case 57:
+        case 59:
+        case 69:
+        case 70:
+        case 82: return Hat;
+        case 37:
+        case 38:
+        case 39:
+        case 40: return Click;
         default: break;
     }
     if (note >= 27 && note <= 34)
@@ -128,33 +149,32 @@ int gmDrumTrack (int note) noexcept
     return Perc;
 }
 
-
 // ---------------------------------------------------------------------------
 // One file's notes on the grid
 
 struct RawHit
 {
-    double pos16;        // sixteenths from the start of the file
+    double pos16; // sixteenths from the start of the file
     int track;
     int note;
     int velocity;
     bool open;
-    bool ownPerc;        // PERC from a track named PERC: offsets from note 75
+    bool ownPerc; // PERC from a track named PERC: offsets from note 75
 };
 
 struct StepHit
 {
-    int64_t step;        // sixteenth from the start of the loop
-    double offset;       // how far the hit lies after its step, in sixteenths
+    int64_t step;  // sixteenth from the start of the loop
+    double offset; // how far the hit lies after its step, in sixteenths
     int velocity;
     bool open;
-    int interval;        // PERC and BAS pitch offset in semitones
+    int interval; // PERC and BAS pitch offset in semitones
 };
 
 struct FileNotes
 {
     std::vector<StepHit> hits[kNumTracks];
-    int64_t steps = 0;   // loop length, whole bars
+    int64_t steps = 0; // loop length, whole bars
     std::optional<double> bpm;
 };
 
@@ -359,7 +379,8 @@ std::optional<FileNotes> notesOfFile (std::span<const uint8_t> bytes)
     // open when any was open, the lowest pitch of a chord.
     for (auto& hits : out.hits)
     {
-        std::stable_sort (hits.begin(), hits.end(), [] (const StepHit& a, const StepHit& b) { return a.step < b.step; });
+        std::stable_sort (hits.begin(), hits.end(),
+                          [] (const StepHit& a, const StepHit& b) { return a.step < b.step; });
         std::vector<StepHit> merged;
         for (const auto& h : hits)
         {
@@ -386,8 +407,8 @@ std::optional<FileNotes> notesOfFile (std::span<const uint8_t> bytes)
 
 struct Timing
 {
-    double baseline = 0.0;    // offset of unswung hits
-    double swingDelay = 0.0;  // extra delay of odd sixteenths (not KICK)
+    double baseline = 0.0;   // offset of unswung hits
+    double swingDelay = 0.0; // extra delay of odd sixteenths (not KICK)
 
     double residual (int track, const StepHit& h) const noexcept
     {
@@ -446,7 +467,8 @@ Fold foldAt (const std::vector<FileNotes>& files, int track, int length)
     }
     int64_t explained = 0;
     for (int j = 0; j < length; ++j)
-        explained += std::max (f.hits[static_cast<size_t> (j)], f.cycles[static_cast<size_t> (j)] - f.hits[static_cast<size_t> (j)]);
+        explained += std::max (f.hits[static_cast<size_t> (j)],
+                               f.cycles[static_cast<size_t> (j)] - f.hits[static_cast<size_t> (j)]);
     f.consistency = total > 0 ? static_cast<double> (explained) / static_cast<double> (total) : 1.0;
     return f;
 }
@@ -487,7 +509,7 @@ struct TrackPattern
     std::string main;
     std::string slot;
     float weight = 0.0f;
-    double largestDelay = 0.0;  // the most laid-back step's delay
+    double largestDelay = 0.0; // the most laid-back step's delay
 };
 
 TrackPattern patternFor (const std::vector<FileNotes>& files, int track, const Timing& timing)
@@ -601,13 +623,15 @@ void learnScale (const std::vector<FileNotes>& files, LearnedStyle& style)
     if (anyPitched)
     {
         std::vector<std::pair<int, int>> ranked (counts.begin(), counts.end());
-        std::stable_sort (ranked.begin(), ranked.end(), [] (const auto& a, const auto& b) {
-            if (a.second != b.second)
-                return a.second > b.second;
-            if (std::abs (a.first) != std::abs (b.first))
-                return std::abs (a.first) < std::abs (b.first);
-            return a.first > b.first;
-        });
+        std::stable_sort (ranked.begin(), ranked.end(),
+                          [] (const auto& a, const auto& b)
+                          {
+                              if (a.second != b.second)
+                                  return a.second > b.second;
+                              if (std::abs (a.first) != std::abs (b.first))
+                                  return std::abs (a.first) < std::abs (b.first);
+                              return a.first > b.first;
+                          });
         for (int i = 3; i < 8; ++i)
         {
             const size_t k = static_cast<size_t> (i - 3);
@@ -644,7 +668,10 @@ std::string upperAscii (std::string s)
     return s;
 }
 
-float round2 (double v) { return static_cast<float> (std::round (v * 100.0) / 100.0); }
+float round2 (double v)
+{
+    return static_cast<float> (std::round (v * 100.0) / 100.0);
+}
 } // namespace
 
 LearnResult learnStyle (std::span<const MidiLoopFile> files, const LearnOptions& options)
@@ -725,7 +752,7 @@ LearnResult learnStyle (std::span<const MidiLoopFile> files, const LearnOptions&
     style.setOrigin (origin);
 
     result.status = "Lärd stil: " + style.name() + " (" + std::to_string (result.filesRead)
-                    + (result.filesRead == 1 ? " fil" : " filer");
+        + (result.filesRead == 1 ? " fil" : " filer");
     if (result.filesSkipped > 0)
         result.status += ", " + std::to_string (result.filesSkipped) + " kunde inte läsas";
     result.status += ")";

@@ -57,8 +57,8 @@ namespace brux
 
 struct MidiLoopFile
 {
-    std::string name;                // file name (a path is fine); used for the name and origin texts
-    std::span<const uint8_t> bytes;  // the file's content
+    std::string name;               // file name (a path is fine); used for the name and origin texts
+    std::span<const uint8_t> bytes; // the file's content
 };
 
 struct LearnOptions

@@ -15,16 +15,16 @@ struct Span
 {
     int64_t on = 0;
     int64_t off = 0;
-    int channel = 0;   // 0..15
+    int channel = 0; // 0..15
     int note = 0;
-    int velocity = 0;  // 1..127
+    int velocity = 0; // 1..127
     bool dropped = false;
 };
 
 struct TimedMessage
 {
     int64_t tick;
-    int kind;      // 0 note-off, 1 note-on: offs first at equal ticks
+    int kind; // 0 note-off, 1 note-on: offs first at equal ticks
     size_t span;
 };
 
@@ -51,7 +51,8 @@ std::vector<Span> spansFor (const std::vector<ExportNote>& notes, int track, int
         if (s.on < 0 || s.on >= endTick)
             continue;
         const double endPosition = std::clamp (n.position + std::max (0.0, n.length), n.position, endQn + 1.0);
-        s.off = std::min<int64_t> (std::max<int64_t> (std::llround (endPosition * kExportTicksPerQuarter), s.on + 1), endTick);
+        s.off = std::min<int64_t> (std::max<int64_t> (std::llround (endPosition * kExportTicksPerQuarter), s.on + 1),
+                                   endTick);
         s.channel = std::clamp (n.channel, 1, 16) - 1;
         s.note = std::clamp (n.note, 0, 127);
         const float v = std::isfinite (n.velocity) ? n.velocity : 0.0f;
@@ -100,9 +101,9 @@ MidiTrack instrumentTrack (const std::vector<ExportNote>& notes, int track, int6
         messages.push_back ({ spans[i].on, 1, i });
         messages.push_back ({ spans[i].off, 0, i });
     }
-    std::stable_sort (messages.begin(), messages.end(), [] (const TimedMessage& a, const TimedMessage& b) {
-        return a.tick != b.tick ? a.tick < b.tick : a.kind < b.kind;
-    });
+    std::stable_sort (messages.begin(), messages.end(),
+                      [] (const TimedMessage& a, const TimedMessage& b)
+                      { return a.tick != b.tick ? a.tick < b.tick : a.kind < b.kind; });
 
     out.events.reserve (messages.size() + 2);
     for (const auto& m : messages)

@@ -28,12 +28,12 @@ namespace brux
 
 struct ExportNote
 {
-    double position = 0.0;  // start in quarter notes from the start of bar 0
-    int track = 0;          // 0..5, KICK..STAB
-    int note = 60;          // MIDI note number, clamped to 0..127
-    float velocity = 1.0f;  // 0..1, written as 1..127
-    double length = 0.25;   // gate length in quarter notes (at least one tick is written)
-    int channel = 1;        // MIDI channel 1..16
+    double position = 0.0; // start in quarter notes from the start of bar 0
+    int track = 0;         // 0..5, KICK..STAB
+    int note = 60;         // MIDI note number, clamped to 0..127
+    float velocity = 1.0f; // 0..1, written as 1..127
+    double length = 0.25;  // gate length in quarter notes (at least one tick is written)
+    int channel = 1;       // MIDI channel 1..16
 };
 
 constexpr int kExportTicksPerQuarter = 960;

@@ -23,14 +23,14 @@ namespace brux
 
 struct MidiEvent
 {
-    int64_t tick = 0;      // absolute time in ticks from the start of the track
-    uint8_t status = 0;    // 0x80..0xEF channel message, 0xF0 / 0xF7 system exclusive, 0xFF meta
-    uint8_t data1 = 0;     // first data byte; the meta type for meta events
-    uint8_t data2 = 0;     // second data byte (0 for one-byte messages)
-    std::string payload;   // bytes of a meta or system-exclusive event
+    int64_t tick = 0;    // absolute time in ticks from the start of the track
+    uint8_t status = 0;  // 0x80..0xEF channel message, 0xF0 / 0xF7 system exclusive, 0xFF meta
+    uint8_t data1 = 0;   // first data byte; the meta type for meta events
+    uint8_t data2 = 0;   // second data byte (0 for one-byte messages)
+    std::string payload; // bytes of a meta or system-exclusive event
 
     int kind() const noexcept { return status & 0xF0; }
-    int channel() const noexcept { return status & 0x0F; }  // 0..15
+    int channel() const noexcept { return status & 0x0F; } // 0..15
     bool isChannelMessage() const noexcept { return status >= 0x80 && status < 0xF0; }
     bool isMeta (int type) const noexcept { return status == 0xFF && data1 == type; }
     bool isNoteOn() const noexcept { return kind() == 0x90 && data2 > 0; }
@@ -42,16 +42,16 @@ struct MidiEvent
 
 namespace meta
 {
-    constexpr int trackName = 0x03;
-    constexpr int instrumentName = 0x04;
-    constexpr int endOfTrack = 0x2F;
-    constexpr int tempo = 0x51;
-    constexpr int timeSignature = 0x58;
-}
+constexpr int trackName = 0x03;
+constexpr int instrumentName = 0x04;
+constexpr int endOfTrack = 0x2F;
+constexpr int tempo = 0x51;
+constexpr int timeSignature = 0x58;
+} // namespace meta
 
 struct MidiTrack
 {
-    std::vector<MidiEvent> events;  // in file order, ticks never decreasing
+    std::vector<MidiEvent> events; // in file order, ticks never decreasing
 
     // The first track name (or, failing that, instrument name) meta text.
     std::string name() const;
@@ -59,8 +59,8 @@ struct MidiTrack
 
 struct MidiFile
 {
-    int format = 1;              // 0, 1 or 2
-    uint16_t division = 960;     // the header's raw division word
+    int format = 1;          // 0, 1 or 2
+    uint16_t division = 960; // the header's raw division word
     std::vector<MidiTrack> tracks;
 
     // Metrical division: ticks per quarter note. SMPTE division: frames per

@@ -21,13 +21,13 @@ struct StepLetter
     char letter;
     uint8_t velocity;
     uint8_t open;
-    float micro;    // delay in sixteenths
+    float micro;     // delay in sixteenths
     int8_t interval; // semitones
 };
 
 inline constexpr StepLetter kStepLetters[] {
-    { 'x', 100, 0, 0.0f, 0 },  { 'X', 124, 0, 0.0f, 0 }, { 'O', 96, 1, 0.0f, 0 },   { 'g', 66, 0, 0.0f, 0 },
-    { 'l', 100, 0, 0.15f, 0 }, { '3', 100, 0, 0.0f, 3 }, { '5', 100, 0, 0.0f, 7 },  { '7', 100, 0, 0.0f, 10 },
+    { 'x', 100, 0, 0.0f, 0 },  { 'X', 124, 0, 0.0f, 0 },  { 'O', 96, 1, 0.0f, 0 },  { 'g', 66, 0, 0.0f, 0 },
+    { 'l', 100, 0, 0.15f, 0 }, { '3', 100, 0, 0.0f, 3 },  { '5', 100, 0, 0.0f, 7 }, { '7', 100, 0, 0.0f, 10 },
     { 'o', 100, 0, 0.0f, 12 }, { 'b', 100, 0, 0.0f, -2 },
 };
 
@@ -76,7 +76,13 @@ constexpr char letterForInterval (int interval) noexcept
     return best;
 }
 
-constexpr uint8_t velocityOfLetter (char letter) noexcept { return stepForLetter (letter).velocity; }
-constexpr float microOfLetter (char letter) noexcept { return stepForLetter (letter).micro; }
+constexpr uint8_t velocityOfLetter (char letter) noexcept
+{
+    return stepForLetter (letter).velocity;
+}
+constexpr float microOfLetter (char letter) noexcept
+{
+    return stepForLetter (letter).micro;
+}
 
 } // namespace brux

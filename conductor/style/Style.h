@@ -20,7 +20,7 @@ struct Style
     float micro;
     const char* pat[kNumTracks];
     const char* slot[kNumTracks];
-    int32_t lengths[3][4];     // HAT, CLICK, PERC resize choices; entries below 3 are skipped
+    int32_t lengths[3][4]; // HAT, CLICK, PERC resize choices; entries below 3 are skipped
     float weights[kNumTracks];
     float ops[6];
     float cut;

@@ -5,7 +5,6 @@
 namespace brux
 {
 
-
 void parsePattern (const char* pattern, LaneGenome& genome) noexcept
 {
     for (auto& step : genome.steps)

@@ -3,7 +3,7 @@
 // GCC 12 reports a false overlap in std::string concatenation once the
 // parameter-id helpers are inlined here (its bug 105329).
 #if defined(__GNUC__) && ! defined(__clang__)
- #pragma GCC diagnostic ignored "-Wrestrict"
+#pragma GCC diagnostic ignored "-Wrestrict"
 #endif
 
 #include "conductor/style/Style.h"
@@ -20,7 +20,10 @@ namespace brux
 {
 namespace
 {
-int clampedKey (int key) { return std::clamp (key, 0, 11); }
+int clampedKey (int key)
+{
+    return std::clamp (key, 0, 11);
+}
 
 // Another seed in 1..9999, never `current`.
 int freshSeed (RandomSource& random, int current)
@@ -36,8 +39,10 @@ IdeaHistory::IdeaHistory (ParameterAccess& p, SoundAssignment& s, SongControl& c
 
 const std::vector<std::string>& IdeaHistory::paramIds()
 {
-    static const std::vector<std::string> ids = [] {
-        std::vector<std::string> v { param::kross, param::skev, param::ekoTid, param::ekoFb, param::ekoTon, param::ekoNiv };
+    static const std::vector<std::string> ids = []
+    {
+        std::vector<std::string> v { param::kross, param::skev,   param::ekoTid,
+                                     param::ekoFb, param::ekoTon, param::ekoNiv };
         for (int t = 0; t < kNumTracks; ++t)
             v.push_back (param::trackParamId ("eko", t));
         for (int n = 1; n <= kNumBanor; ++n)
@@ -183,7 +188,8 @@ Outcome IdeaHistory::newIdea (RandomSource& random)
     for (int attempt = 0; attempt < 1000; ++attempt)
     {
         const int seed = freshSeed (random, leaving.seed);
-        const int style = automaticStyle ? automaticStyleIndex (static_cast<uint32_t> (seed)) : random.nextInt (kNumStyles);
+        const int style = automaticStyle ? automaticStyleIndex (static_cast<uint32_t> (seed))
+                                         : random.nextInt (kNumStyles);
         const int kit = automaticKitFor (style, seed);
         idea.seed = seed;
         idea.style = automaticStyle ? 0 : style + 1;

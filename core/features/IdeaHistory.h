@@ -32,9 +32,9 @@ class SoundAssignment;
 struct Idea
 {
     int seed = 126;
-    int style = 0;   // "stil" choice index
-    int kit = 0;     // "kit" choice index
-    int key = 7;     // "rot" choice index
+    int style = 0; // "stil" choice index
+    int kit = 0;   // "kit" choice index
+    int key = 7;   // "rot" choice index
     float swing = 0.15f;
     // The tracks' sound choices, not the names they resolved to: a track on
     // its kit default or on the synthesis engine comes back as such.
@@ -63,8 +63,8 @@ public:
     // Which idea plays: its place, the style, the kit and the key.
     Outcome current() const;
 
-    Outcome newIdea (RandomSource& random);      // "NY IDÉ"
-    Outcome similarIdea (RandomSource& random);  // "LIKNANDE"
+    Outcome newIdea (RandomSource& random);     // "NY IDÉ"
+    Outcome similarIdea (RandomSource& random); // "LIKNANDE"
 
     int count() const noexcept { return static_cast<int> (ideas.size()); }
     int index() const noexcept { return currentIdea; }

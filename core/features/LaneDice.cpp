@@ -3,7 +3,7 @@
 // GCC 12 reports a false overlap in std::string concatenation once the
 // parameter-id helpers are inlined here (its bug 105329).
 #if defined(__GNUC__) && ! defined(__clang__)
- #pragma GCC diagnostic ignored "-Wrestrict"
+#pragma GCC diagnostic ignored "-Wrestrict"
 #endif
 
 #include "common/CoreTypes.h"
@@ -33,7 +33,8 @@ void writeLane (ParameterAccess& parameters, int lane, const LaneSettings& s)
 int laneTarget (const ParameterAccess& parameters, int lane)
 {
     // Nearest, halves to even, as the framework rounds a choice index.
-    return static_cast<int> (std::nearbyint (static_cast<double> (parameters.value (param::laneParamId (lane + 1, param::mal)))));
+    return static_cast<int> (
+        std::nearbyint (static_cast<double> (parameters.value (param::laneParamId (lane + 1, param::mal)))));
 }
 
 Outcome LaneDice::randomizeBana (int lane, RandomSource& random)

@@ -78,9 +78,9 @@ private:
     std::array<LearnedStyle, 2> records;
     std::atomic<int32_t> publishedIndex { -1 };
     std::atomic<int32_t> publishedVersion { 0 };
-    std::atomic<int32_t> seenVersion { 0 };   // by the audio thread, at its last acquire()
+    std::atomic<int32_t> seenVersion { 0 }; // by the audio thread, at its last acquire()
     std::atomic<bool> inAudioBlock { false };
-    int32_t lastWritten = -1;                 // message thread: the record written last
+    int32_t lastWritten = -1; // message thread: the record written last
 };
 
 } // namespace brux

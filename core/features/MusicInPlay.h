@@ -18,8 +18,8 @@ namespace brux
 
 struct MusicInPlay
 {
-    uint32_t seed = 126;                 // 1..9999
-    int32_t styleSetting = -1;           // -1 automatic, 0..15 built in, 16 learned
+    uint32_t seed = 126;       // 1..9999
+    int32_t styleSetting = -1; // -1 automatic, 0..15 built in, 16 learned
     // The published learned style, null when none. Valid on the message
     // thread until the next publication.
     const Style* learnedStyle = nullptr;

@@ -64,14 +64,18 @@ std::string lowerAscii (std::string s)
     return s;
 }
 
-bool contains (const std::string& s, const char* part) { return s.find (part) != std::string::npos; }
+bool contains (const std::string& s, const char* part)
+{
+    return s.find (part) != std::string::npos;
+}
 
 // The library samples a track may shuffle to, in library order.
 std::vector<std::string> poolFor (int track)
 {
     auto& library = SampleLibrary::get();
     std::vector<std::string> pool;
-    const auto add = [&] (const char* category, auto keep) {
+    const auto add = [&] (const char* category, auto keep)
+    {
         for (const auto& name : library.namesIn (category))
             if (keep (lowerAscii (name)))
                 pool.push_back (name);
@@ -85,11 +89,14 @@ std::vector<std::string> poolFor (int track)
             break;
         case Click:
             add ("C", all);
-            add ("P", [] (const std::string& n) {
-                return contains (n, "rim") || contains (n, "clave") || contains (n, "wood");
-            });
+            add ("P",
+                 [] (const std::string& n)
+                 { return contains (n, "rim") || contains (n, "clave") || contains (n, "wood"); });
             break;
-        case Perc: add ("P", all); add ("F", all); break;
+        case Perc:
+            add ("P", all);
+            add ("F", all);
+            break;
         case Bas: add ("B", all); break;
         default: add ("S", all); break;
     }
@@ -227,7 +234,7 @@ std::string SoundAssignment::displayName (int t) const
         int recipe = 0, variant = 0;
         acidTokens (name, recipe, variant);
         return "BRUX " + std::string (acidRecipes[std::clamp (recipe, 0, kAcidRecipeCount - 1)].name) + " "
-             + std::to_string (variant % 100);
+            + std::to_string (variant % 100);
     }
     // "F02_Stad_Ab" shows as "Stad Ab"; a name without a category shows nothing.
     const size_t underscore = name.find ('_');

@@ -57,7 +57,8 @@ Outcome Spark::run (RandomSource& random)
             free.push_back (t);
     }
 
-    const auto shuffled = [&random] (std::vector<int> v) {
+    const auto shuffled = [&random] (std::vector<int> v)
+    {
         for (int i = static_cast<int> (v.size()) - 1; i > 0; --i)
             std::swap (v[(size_t) i], v[(size_t) random.nextInt (i + 1)]);
         return v;
@@ -66,7 +67,8 @@ Outcome Spark::run (RandomSource& random)
     // --- the kinds of change; each returns OutcomeKind::none when it found
     // nothing to do.
 
-    const auto newSound = [&]() -> Outcome {
+    const auto newSound = [&]() -> Outcome
+    {
         for (const int t : shuffled (free))
         {
             const std::string before = sounds.choiceOf (t);
@@ -81,7 +83,8 @@ Outcome Spark::run (RandomSource& random)
         return {};
     };
 
-    const auto newRhythm = [&]() -> Outcome {
+    const auto newRhythm = [&]() -> Outcome
+    {
         const BarState shown = song.shownBar();
         if (! song.musicInPlay().playing || shown.bar < 0 || song.pinCount() >= kMaxPins)
             return {};
@@ -127,7 +130,8 @@ Outcome Spark::run (RandomSource& random)
         return {};
     };
 
-    const auto newLane = [&]() -> Outcome {
+    const auto newLane = [&]() -> Outcome
+    {
         if (free.empty())
             return {};
         // A lane that is off if there is one, else any lane is replaced.
@@ -155,7 +159,8 @@ Outcome Spark::run (RandomSource& random)
         return o;
     };
 
-    const auto newEcho = [&]() -> Outcome {
+    const auto newEcho = [&]() -> Outcome
+    {
         // Only heard when the echo returns; the kick stays dry.
         if (params.value (param::ekoNiv) < 0.05f)
             return {};
@@ -170,7 +175,8 @@ Outcome Spark::run (RandomSource& random)
         return outcomeOf (OutcomeKind::sparkEcho, t);
     };
 
-    const auto newKit = [&]() -> Outcome {
+    const auto newKit = [&]() -> Outcome
+    {
         // Heard only on tracks that play the kit's samples.
         bool onKit = false;
         for (const int t : free)
@@ -202,7 +208,8 @@ Outcome Spark::run (RandomSource& random)
         return o;
     };
 
-    const auto newChaos = [&]() -> Outcome {
+    const auto newChaos = [&]() -> Outcome
+    {
         if (free.empty())
             return {};
         const float now = params.value (param::kaos);
@@ -212,7 +219,8 @@ Outcome Spark::run (RandomSource& random)
         return o;
     };
 
-    const auto newSwing = [&]() -> Outcome {
+    const auto newSwing = [&]() -> Outcome
+    {
         if (free.empty())
             return {};
         const float now = params.value (param::svang);

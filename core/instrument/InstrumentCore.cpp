@@ -187,7 +187,8 @@ void InstrumentCore::renderSubBlock (int offsetInBlock, int n, double startPpq, 
     {
         for (int i = 0; i < eventCount; ++i)
             if (eventTap != nullptr)
-                eventTap (eventTapContext, blockStartSample + offsetInBlock + events[(size_t) i].offset, events[(size_t) i]);
+                eventTap (eventTapContext, blockStartSample + offsetInBlock + events[(size_t) i].offset,
+                          events[(size_t) i]);
         return;
     }
 

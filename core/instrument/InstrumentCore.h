@@ -118,7 +118,8 @@ public:
 
 private:
     void propagateTempo (double bpm) noexcept;
-    void renderSubBlock (int offsetInBlock, int n, double startPpq, double bpm, bool playing, const Block& block) noexcept;
+    void renderSubBlock (int offsetInBlock, int n, double startPpq, double bpm, bool playing,
+                         const Block& block) noexcept;
     void publish (double endPpq, bool playing, float load) noexcept;
 
     // Settings of the current block

@@ -17,11 +17,26 @@ int MidiOutput::notesFor (const Event& e, Layout layout, int& channel, int (&not
         // GM drum notes: bass drum, closed/open hi-hat, side stick, claves.
         switch (track)
         {
-            case Kick: channel = 10; notes[0] = 36; return 1;
-            case Hat: channel = 10; notes[0] = e.open ? 46 : 42; return 1;
-            case Click: channel = 10; notes[0] = 37; return 1;
-            case Perc: channel = 10; notes[0] = 75; return 1;
-            case Bas: channel = 1; notes[0] = note; return 1;
+            case Kick:
+                channel = 10;
+                notes[0] = 36;
+                return 1;
+            case Hat:
+                channel = 10;
+                notes[0] = e.open ? 46 : 42;
+                return 1;
+            case Click:
+                channel = 10;
+                notes[0] = 37;
+                return 1;
+            case Perc:
+                channel = 10;
+                notes[0] = 75;
+                return 1;
+            case Bas:
+                channel = 1;
+                notes[0] = note;
+                return 1;
             default: channel = 2; break;
         }
     }
@@ -43,7 +58,8 @@ int MidiOutput::notesFor (const Event& e, Layout layout, int& channel, int (&not
 void MidiOutput::noteOff (int index, int sample, Sink sink, void* context) noexcept
 {
     const Sounding& s = sounding[index];
-    Message m { { static_cast<uint8_t> (0x80 | std::clamp (s.channel - 1, 0, 15)), static_cast<uint8_t> (s.note & 0x7F), 0 },
+    Message m { { static_cast<uint8_t> (0x80 | std::clamp (s.channel - 1, 0, 15)), static_cast<uint8_t> (s.note & 0x7F),
+                  0 },
                 sample };
     sink (context, m);
     sounding[index] = sounding[--count];

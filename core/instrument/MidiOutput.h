@@ -20,7 +20,11 @@ class MidiOutput
 public:
     static constexpr int kMaxSounding = 256;
 
-    enum class Layout { generalMidi = 0, onePerTrack = 1 };
+    enum class Layout
+    {
+        generalMidi = 0,
+        onePerTrack = 1
+    };
 
     struct Message
     {
@@ -52,7 +56,7 @@ private:
     {
         int32_t channel; // 1..16
         int32_t note;
-        int64_t offAt;   // sample of the note-off, counted from the current block start
+        int64_t offAt; // sample of the note-off, counted from the current block start
     };
 
     void noteOff (int index, int sample, Sink sink, void* context) noexcept;

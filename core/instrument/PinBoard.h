@@ -51,7 +51,7 @@ private:
     std::atomic<bool> pinRequest { false }, unpinRequest { false }, clearRequest { false };
     std::atomic<bool> pinLanesRequest { false }, restorePending { false };
     LaneGenome requestedLanes[kNumTracks] {}; // guarded by lock
-    PinList restored;                          // guarded by lock
+    PinList restored;                         // guarded by lock
 };
 
 } // namespace brux

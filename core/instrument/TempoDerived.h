@@ -8,8 +8,8 @@ namespace brux
 
 struct TempoDerived
 {
-    double beatSeconds = 0.5;    // one beat, limited for extreme tempos
-    double pumpCoef = 0.0;       // per-sample release of the pump envelope
+    double beatSeconds = 0.5; // one beat, limited for extreme tempos
+    double pumpCoef = 0.0;    // per-sample release of the pump envelope
 };
 
 inline TempoDerived deriveTempo (double bpm, double sampleRate) noexcept

@@ -13,8 +13,7 @@ double TransportFollower::clampBpm (double bpm) noexcept
     return std::clamp (bpm, kMinBpm, kMaxBpm);
 }
 
-double TransportFollower::refinePpq (double hostPpq, int64_t timeInSamples, double hostBpm,
-                                     double sampleRate) noexcept
+double TransportFollower::refinePpq (double hostPpq, int64_t timeInSamples, double hostBpm, double sampleRate) noexcept
 {
     if (! (sampleRate > 0.0) || ! std::isfinite (hostBpm) || hostBpm <= 0.0 || timeInSamples < 0)
         return hostPpq;
@@ -50,7 +49,7 @@ TransportState TransportFollower::beginBlock (const std::optional<HostPosition>&
             s.ppq = hostPpq;
             // Wrappers report sample times before the start as 0.
             const bool beforeStart = hostPpq < 0.0
-                                     && (! position->timeInSamples.has_value() || *position->timeInSamples <= 0);
+                && (! position->timeInSamples.has_value() || *position->timeInSamples <= 0);
             if (beforeStart)
             {
                 if (hostRoundsToTicks())

@@ -85,9 +85,9 @@ public:
     bool hostRoundsToTicks() const noexcept { return reportsOnTickGrid >= kReportsOnGridForTicks; }
 
 private:
-    bool carried = false;      // a rolling position is being carried forward
-    double carriedPpq = 0.0;   // where the next block starts if the host says nothing
-    double lastHostBpm = 0.0;  // the host's last tempo, kept while it is silent
+    bool carried = false;     // a rolling position is being carried forward
+    double carriedPpq = 0.0;  // where the next block starts if the host says nothing
+    double lastHostBpm = 0.0; // the host's last tempo, kept while it is silent
     bool haveHostBpm = false;
     int reportsOnTickGrid = 0; // consecutive host positions on the tick grid (kept across reset())
 };

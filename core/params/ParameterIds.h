@@ -37,7 +37,17 @@ inline constexpr const char* ekoNiv = "ekoNiv";
 
 // Lane parameter suffixes, in creation order within a lane.
 inline constexpr const char* laneSuffixes[8] { "mal", "spar", "steg", "slag", "rot", "takt", "djup", "decay" };
-enum LaneField { mal = 0, spar, steg, slag, rotera, takt, djup, decay };
+enum LaneField
+{
+    mal = 0,
+    spar,
+    steg,
+    slag,
+    rotera,
+    takt,
+    djup,
+    decay
+};
 
 // Modulation lanes count from 1 ("b1mal"), tracks count from 0 ("eko0").
 inline std::string laneParamId (int lane1to8, int field)

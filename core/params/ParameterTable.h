@@ -15,10 +15,20 @@
 namespace brux::param
 {
 
-enum class Kind { floating, integer, choice, toggle };
+enum class Kind
+{
+    floating,
+    integer,
+    choice,
+    toggle
+};
 
 // How a floating parameter shows its value to the host.
-enum class Text { percent, bpm };
+enum class Text
+{
+    percent,
+    bpm
+};
 
 struct Spec
 {
@@ -35,8 +45,30 @@ struct Spec
 // eight lanes, then echo send, level and lock for each of the six tracks.
 enum Row : int
 {
-    rSeed = 0, rStil, rKaos, rFras, rLangd, rEnergiAuto, rEnergi, rSvang, rPump, rRot, rVolym, rTempo, rSpela,
-    rMidiUt, rKanaler, rEvighet, rStilVandring, rTonVandring, rKit, rKross, rSkev, rEkoTid, rEkoFb, rEkoTon,
+    rSeed = 0,
+    rStil,
+    rKaos,
+    rFras,
+    rLangd,
+    rEnergiAuto,
+    rEnergi,
+    rSvang,
+    rPump,
+    rRot,
+    rVolym,
+    rTempo,
+    rSpela,
+    rMidiUt,
+    rKanaler,
+    rEvighet,
+    rStilVandring,
+    rTonVandring,
+    rKit,
+    rKross,
+    rSkev,
+    rEkoTid,
+    rEkoFb,
+    rEkoTon,
     rEkoNiv,
     rFirstLane,
     rFirstTrack = rFirstLane + 8 * 8,
@@ -44,14 +76,25 @@ enum Row : int
 };
 static_assert (rCount == kNumParameters);
 
-enum TrackField { eko = 0, lvl = 1, las = 2 };
+enum TrackField
+{
+    eko = 0,
+    lvl = 1,
+    las = 2
+};
 
-constexpr int laneRow (int lane0to7, int field) noexcept { return rFirstLane + lane0to7 * 8 + field; }
-constexpr int trackRow (int track0to5, TrackField field) noexcept { return rFirstTrack + track0to5 * 3 + field; }
+constexpr int laneRow (int lane0to7, int field) noexcept
+{
+    return rFirstLane + lane0to7 * 8 + field;
+}
+constexpr int trackRow (int track0to5, TrackField field) noexcept
+{
+    return rFirstTrack + track0to5 * 3 + field;
+}
 
 // What the choices of a few parameters mean.
-inline constexpr int kPhraseBars[4] { 4, 8, 16, 32 };             // FRAS
-inline constexpr int kArcBars[5] { 64, 128, 192, 256, 512 };       // LÄNGD
+inline constexpr int kPhraseBars[4] { 4, 8, 16, 32 };                                        // FRAS
+inline constexpr int kArcBars[5] { 64, 128, 192, 256, 512 };                                 // LÄNGD
 inline constexpr float kEchoBeats[7] { 0.25f, 0.5f, 1.0f / 3.0f, 0.75f, 1.0f, 1.5f, 1.25f }; // EKO TID
 inline constexpr const char* kNoteNames[12] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 constexpr int kStyleChoiceLearned = 17; // STIL: 0 AUTO, 1..16 the styles, 17 the learned style

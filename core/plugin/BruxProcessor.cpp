@@ -218,7 +218,8 @@ juce::String BruxProcessor::learnStyleFromData (const std::vector<std::pair<std:
     std::vector<brux::MidiLoopFile> loops;
     loops.reserve (files.size());
     for (const auto& [name, data] : files)
-        loops.push_back ({ name, std::span<const uint8_t> (static_cast<const uint8_t*> (data.getData()), data.getSize()) });
+        loops.push_back (
+            { name, std::span<const uint8_t> (static_cast<const uint8_t*> (data.getData()), data.getSize()) });
     return text (brux::learnStyleFromLoops (loops, learned, featureParameters, trackSounds));
 }
 

@@ -112,7 +112,10 @@ public:
     void requestPin() noexcept { instrument.pins().requestPin(); }
     void requestUnpin() noexcept { instrument.pins().requestUnpin(); }
     void requestClearPins() noexcept { instrument.pins().requestClear(); }
-    void requestPinLanes (const brux::LaneGenome (&lanes)[brux::kNumTracks]) { instrument.pins().requestPinLanes (lanes); }
+    void requestPinLanes (const brux::LaneGenome (&lanes)[brux::kNumTracks])
+    {
+        instrument.pins().requestPinLanes (lanes);
+    }
     int getPinCount() const noexcept { return instrument.pins().count(); }
     int getPinsVersion() const noexcept { return instrument.pins().version(); }
     brux::PinList copyPins() const { return instrument.pins().copy(); }
@@ -144,7 +147,10 @@ private:
         brux::BarState shownBar() const override { return owner.instrument.shownBar(); }
         brux::ConductorSettings composingSettings() const override;
         int pinCount() const override { return owner.getPinCount(); }
-        void requestPinLanes (const brux::LaneGenome (&lanes)[brux::kNumTracks]) override { owner.requestPinLanes (lanes); }
+        void requestPinLanes (const brux::LaneGenome (&lanes)[brux::kNumTracks]) override
+        {
+            owner.requestPinLanes (lanes);
+        }
         void requestClearPins() override { owner.requestClearPins(); }
         void forgetPlayedKey() override { owner.instrument.forgetPlayedKey(); }
         BruxProcessor& owner;
@@ -167,7 +173,7 @@ private:
 
     // Transport
     brux::TransportFollower transport;
-    double standalonePpq = 0.0;  // the stand-alone program's own position
+    double standalonePpq = 0.0; // the stand-alone program's own position
     bool standaloneWasPlaying = false;
 
     // A project's hosted-plug-in slots, kept as loaded so saving the project

@@ -12,7 +12,10 @@ juce::String percentText (float v, int)
     return juce::String (juce::roundToInt (v * 100.0f)) + "%";
 }
 
-juce::String bpmText (float v, int) { return juce::String (v, 1) + " BPM"; }
+juce::String bpmText (float v, int)
+{
+    return juce::String (v, 1) + " BPM";
+}
 
 std::unique_ptr<juce::RangedAudioParameter> makeParameter (const brux::param::Spec& spec)
 {
@@ -31,8 +34,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const brux::param::Sp
                 choices.add (juce::String::fromUTF8 (c.c_str()));
             return std::make_unique<juce::AudioParameterChoice> (id, name, choices, static_cast<int> (spec.def));
         }
-        case Kind::toggle:
-            return std::make_unique<juce::AudioParameterBool> (id, name, spec.def > 0.5f);
+        case Kind::toggle: return std::make_unique<juce::AudioParameterBool> (id, name, spec.def > 0.5f);
         case Kind::floating:
         default:
             return std::make_unique<juce::AudioParameterFloat> (

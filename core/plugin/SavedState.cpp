@@ -112,7 +112,8 @@ void BruxProcessor::setStateInformation (const void* data, int sizeInBytes)
         if (param == nullptr || ! parseFinite (child.getProperty ("value"), value))
             continue;
         const auto range = param->getNormalisableRange();
-        const float clamped = range.snapToLegalValue (juce::jlimit (range.start, range.end, static_cast<float> (value)));
+        const float clamped = range.snapToLegalValue (
+            juce::jlimit (range.start, range.end, static_cast<float> (value)));
         auto target = params.getChildWithProperty ("id", id);
         if (target.isValid())
         {

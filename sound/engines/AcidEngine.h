@@ -18,17 +18,17 @@ struct AcidRange
 // One acid sound recipe: the ranges a variant draws its parameters from.
 struct AcidRecipe
 {
-    const char* name;   // display name, e.g. "ACID"
-    AcidRange cutoff;   // Hz, drawn logarithmically
+    const char* name; // display name, e.g. "ACID"
+    AcidRange cutoff; // Hz, drawn logarithmically
     AcidRange resonance;
     AcidRange envMod;
     AcidRange decayMs;
-    int filterMode;     // 0 four-pole, 1 blend of three and four poles, 2 two-pole
+    int filterMode; // 0 four-pole, 1 blend of three and four poles, 2 two-pole
     AcidRange subLevel;
     AcidRange osc2Level;
     AcidRange drive;
-    float foldMax;      // wave-folder amount is the draw times this
-    float pwmMax;       // pulse-width depth is the draw times this
+    float foldMax; // wave-folder amount is the draw times this
+    float pwmMax;  // pulse-width depth is the draw times this
 };
 
 constexpr int kAcidRecipeCount = 10;
@@ -52,21 +52,21 @@ class AcidEngine final : public IEngine
 {
 public:
     const char* name() const override { return "BRUX"; }
-    void prepare(double sampleRate, int maxBlock) override;
+    void prepare (double sampleRate, int maxBlock) override;
     void reset() override;
-    void trigger(int note, float velocity, bool open, int length) override;
-    void setMacro(int index, float value) override { storeMacro(macro, index, value); }
-    void setPitchOffset(float semitones) override { pitchOffset = semitones; }
-    void render(float* left, float* right, int n) override;
+    void trigger (int note, float velocity, bool open, int length) override;
+    void setMacro (int index, float value) override { storeMacro (macro, index, value); }
+    void setPitchOffset (float semitones) override { pitchOffset = semitones; }
+    void render (float* left, float* right, int n) override;
 
     // Draws the sound parameters of one variant of a recipe. The same pair
     // always gives the same sound. Runs inside trigger() on the audio thread;
     // allocates nothing. An index outside 0..9 is taken as the nearest recipe.
-    void build(int recipeIndex, unsigned variantNumber);
+    void build (int recipeIndex, unsigned variantNumber);
 
     // Message-thread entry: recipe clamped to 0..9, a negative variant taken
     // as 0; the change is heard from the next note on.
-    void select(int recipeIndex, int variantNumber);
+    void select (int recipeIndex, int variantNumber);
 
     float sampleRate = 44100.0f;
     float macro[4] { 0.5f, 0.5f, 0.5f, 0.5f };
@@ -76,12 +76,12 @@ public:
     std::atomic<bool> rebuild { true }; // recipe or variant changed
 
     // Drawn by build().
-    float cutoff = 400.0f;     // Hz
-    float resonance = 0.6f;    // 0..1
-    float envMod = 0.5f;       // envelope depth 0..1
-    float decayMs = 300.0f;    // filter-envelope decay
-    float morph = 0.0f;        // saw-to-pulse blend of both oscillators
-    float pwmDepth = 0.0f;     // pulse-width depth of oscillator 1
+    float cutoff = 400.0f;  // Hz
+    float resonance = 0.6f; // 0..1
+    float envMod = 0.5f;    // envelope depth 0..1
+    float decayMs = 300.0f; // filter-envelope decay
+    float morph = 0.0f;     // saw-to-pulse blend of both oscillators
+    float pwmDepth = 0.0f;  // pulse-width depth of oscillator 1
     float osc2Level = 0.2f;
     float osc2Ratio = 1.004f;  // frequency ratio of oscillator 2
     float subLevel = 0.3f;     // square sub an octave down
@@ -95,10 +95,10 @@ public:
     float targetFreq = 110.0f; // pitch the glide moves toward
     float glide = 0.99f;       // per-sample glide factor
     float amp = 0.0f;
-    float level = 0.0f;        // amplitude target
-    float attack = 0.1f;       // smoothing coefficient while gated
-    float release = 0.99f;     // per-sample factor after the gate
-    float env = 0.0f;          // filter envelope
+    float level = 0.0f;    // amplitude target
+    float attack = 0.1f;   // smoothing coefficient while gated
+    float release = 0.99f; // per-sample factor after the gate
+    float env = 0.0f;      // filter envelope
     float envDecay = 0.99f;
     float accentMemory = 0.0f; // builds up over consecutive accents
     float accent = 0.0f;       // accent of the sounding note
@@ -106,8 +106,8 @@ public:
     float phase1 = 0.0f;
     float phase2 = 0.0f;
     float subPhase = 0.0f;
-    int gate = 0;              // samples left in the gate
-    float stage[4] {};         // ladder integrator states
+    int gate = 0;      // samples left in the gate
+    float stage[4] {}; // ladder integrator states
 };
 
 } // namespace brux

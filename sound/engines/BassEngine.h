@@ -17,26 +17,26 @@ class BassEngine final : public IEngine
 {
 public:
     const char* name() const override { return "BAS"; }
-    void prepare(double sampleRate, int maxBlock) override;
+    void prepare (double sampleRate, int maxBlock) override;
     void reset() override;
-    void trigger(int note, float velocity, bool open, int length) override;
-    void setMacro(int index, float value) override { storeMacro(macro, index, value); }
-    void render(float* left, float* right, int n) override;
+    void trigger (int note, float velocity, bool open, int length) override;
+    void setMacro (int index, float value) override { storeMacro (macro, index, value); }
+    void render (float* left, float* right, int n) override;
 
     float sampleRate = 44100.0f;
     float macro[4] { 0.4f, 0.4f, 0.4f, 0.4f };
 
-    float freq = 98.0f;     // note pitch in Hz
-    float amp = 0.0f;       // smoothed amplitude
-    float level = 0.0f;     // amplitude target while the gate is open
-    float sawPhase = 0.0f;  // saw oscillator phase
-    float subPhase = 0.0f;  // sub oscillator phase, half speed
-    float env = 0.0f;       // filter envelope
-    float envDecay = 0.0f;  // per-sample factor of env
-    float release = 0.0f;   // per-sample factor of amp after the gate
-    float smooth = 0.1f;    // smoothing coefficient toward level
-    int gate = 0;           // samples left in the gate
-    int filterStep = 0;     // samples since the cutoff last moved, 0..15
+    float freq = 98.0f;    // note pitch in Hz
+    float amp = 0.0f;      // smoothed amplitude
+    float level = 0.0f;    // amplitude target while the gate is open
+    float sawPhase = 0.0f; // saw oscillator phase
+    float subPhase = 0.0f; // sub oscillator phase, half speed
+    float env = 0.0f;      // filter envelope
+    float envDecay = 0.0f; // per-sample factor of env
+    float release = 0.0f;  // per-sample factor of amp after the gate
+    float smooth = 0.1f;   // smoothing coefficient toward level
+    int gate = 0;          // samples left in the gate
+    int filterStep = 0;    // samples since the cutoff last moved, 0..15
     Svf lowPass1;
     Svf lowPass2;
 };

@@ -15,21 +15,21 @@ class ClickEngine final : public IEngine
 {
 public:
     const char* name() const override { return "CLICK"; }
-    void prepare(double sampleRate, int maxBlock) override;
+    void prepare (double sampleRate, int maxBlock) override;
     void reset() override;
-    void trigger(int note, float velocity, bool open, int length) override;
-    void setMacro(int index, float value) override { storeMacro(macro, index, value); }
-    void render(float* left, float* right, int n) override;
+    void trigger (int note, float velocity, bool open, int length) override;
+    void setMacro (int index, float value) override { storeMacro (macro, index, value); }
+    void render (float* left, float* right, int n) override;
 
     float sampleRate = 44100.0f;
     float macro[4] { 0.5f, 0.5f, 0.5f, 0.5f };
 
     float amp = 0.0f;
     float phase = 0.0f;
-    float freq = 2500.0f;    // blip pitch in Hz
+    float freq = 2500.0f; // blip pitch in Hz
     float ampDecay = 0.0f;
-    float noiseMix = 0.3f;   // share of filtered noise
-    Svf bandPass;            // on the noise
+    float noiseMix = 0.3f; // share of filtered noise
+    Svf bandPass;          // on the noise
     uint32_t rng = kNoiseSeed;
 };
 

@@ -22,36 +22,36 @@ constexpr uint32_t kNoiseSeed = 0x1234567u;
 
 // Per-sample factor of an exponential envelope that falls by 60 dB in
 // `seconds`. Times shorter than one sample fall back to exp(-6.9) per sample.
-inline float decayCoefficient(float seconds, float sampleRate) noexcept
+inline float decayCoefficient (float seconds, float sampleRate) noexcept
 {
     const float samples = seconds * sampleRate;
     if (samples > 1.0f)
-        return std::exp(-6.9f / samples);
-    return std::exp(-6.9f);
+        return std::exp (-6.9f / samples);
+    return std::exp (-6.9f);
 }
 
 // One-pole smoothing coefficient for time constant tau (seconds):
 // y += s * (target - y).
-inline float smoothingCoefficient(float tau, float sampleRate) noexcept
+inline float smoothingCoefficient (float tau, float sampleRate) noexcept
 {
-    return 1.0f - std::exp(-1.0f / (tau * sampleRate));
+    return 1.0f - std::exp (-1.0f / (tau * sampleRate));
 }
 
 // 32-bit xorshift white noise in [-1, 1). Advances `state` once per call.
-inline float nextNoise(uint32_t& state) noexcept
+inline float nextNoise (uint32_t& state) noexcept
 {
     uint32_t x = state;
     x ^= x << 13;
     x ^= x >> 17;
     x ^= x << 5;
     state = x;
-    return static_cast<float>(static_cast<int32_t>(x)) * 4.656613e-10f;
+    return static_cast<float> (static_cast<int32_t> (x)) * 4.656613e-10f;
 }
 
 // Band-limited saw by polyBLEP: phase t in [0, 1) advancing by dt per sample.
 // The polynomial residual smooths the reset discontinuity over one sample on
 // either side, which removes most of the audible aliasing of a naive ramp.
-inline float polyBlepSaw(float t, float dt) noexcept
+inline float polyBlepSaw (float t, float dt) noexcept
 {
     float value = 2.0f * t - 1.0f;
     if (t < dt)
@@ -71,7 +71,7 @@ inline float polyBlepSaw(float t, float dt) noexcept
 // below one cycle per sample. A voice whose increment can reach a cycle
 // (a very high note at a low rate) must wrap fully after this step; the stab
 // and acid voices do.
-inline void advancePhase(float& phase, float increment) noexcept
+inline void advancePhase (float& phase, float increment) noexcept
 {
     phase += increment;
     if (phase >= 1.0f)
@@ -83,44 +83,44 @@ inline void advancePhase(float& phase, float increment) noexcept
 // Rounding in the loop's filters can otherwise keep a tiny offset circling
 // for ever, or let the tail sink into slow subnormal numbers, and the loop
 // would never fall silent.
-inline float flushTiny(float x) noexcept
+inline float flushTiny (float x) noexcept
 {
-    return std::fabs(x) < 1e-8f ? 0.0f : x;
+    return std::fabs (x) < 1e-8f ? 0.0f : x;
 }
 
 // sin(2*pi*phase) for a phase in cycles.
-inline float sinCycle(float phase) noexcept
+inline float sinCycle (float phase) noexcept
 {
-    return std::sin(kTwoPi * phase);
+    return std::sin (kTwoPi * phase);
 }
 
 // Hyperbolic tangent for the saturators, which run it for every sample of
 // every voice; the C library's tanhf is several times slower. Small inputs
 // use a continued-fraction approximation (error below 1e-7 for |x| < 2.5),
 // larger ones one exponential. The curve is exactly odd, like tanh.
-inline float saturate(float x) noexcept
+inline float saturate (float x) noexcept
 {
-    const float ax = std::fabs(x);
+    const float ax = std::fabs (x);
     if (ax < 2.5f)
     {
         const float x2 = x * x;
         return x * (135135.0f + x2 * (17325.0f + x2 * (378.0f + x2)))
-             / (135135.0f + x2 * (62370.0f + x2 * (3150.0f + 28.0f * x2)));
+            / (135135.0f + x2 * (62370.0f + x2 * (3150.0f + 28.0f * x2)));
     }
     if (x != x)
         return x;
     if (ax > 9.0f)
         return x < 0.0f ? -1.0f : 1.0f;
-    const float e = std::exp(2.0f * ax);
+    const float e = std::exp (2.0f * ax);
     const float t = (e - 1.0f) / (e + 1.0f);
     return x < 0.0f ? -t : t;
 }
 
 // Equal-tempered pitch: MIDI 69 = 440 Hz. Takes a float so fractional
 // transpositions pass straight through.
-inline float noteToHz(float note) noexcept
+inline float noteToHz (float note) noexcept
 {
-    return 440.0f * std::exp2((note - 69.0f) / 12.0f);
+    return 440.0f * std::exp2 ((note - 69.0f) / 12.0f);
 }
 
 // Trapezoidal (zero-delay-feedback) state-variable filter. One update yields
@@ -143,7 +143,7 @@ struct Svf
 
     // Angular argument of the cutoff, kept inside 15 Hz .. 0.45 * rate so the
     // tangent never blows up near Nyquist nor collapses to zero.
-    static float warpArgument(float cutoffHz, float sampleRate) noexcept
+    static float warpArgument (float cutoffHz, float sampleRate) noexcept
     {
         if (cutoffHz < 15.0f)
             return 47.12389f; // 15 * pi
@@ -154,21 +154,18 @@ struct Svf
 
     // Cutoff and resonance; q at or below 0.3 is held at damping 1/0.3.
     // The states are left alone, so the cutoff can move while the filter runs.
-    void set(float cutoffHz, float q, float sampleRate) noexcept
+    void set (float cutoffHz, float q, float sampleRate) noexcept
     {
-        setDamping(cutoffHz, q > 0.3f ? 1.0f / q : 3.3333333f, sampleRate);
+        setDamping (cutoffHz, q > 0.3f ? 1.0f / q : 3.3333333f, sampleRate);
     }
 
     // The fixed-Q (0.7) form.
-    void set(float cutoffHz, float sampleRate) noexcept
-    {
-        setDamping(cutoffHz, 1.4285714f, sampleRate);
-    }
+    void set (float cutoffHz, float sampleRate) noexcept { setDamping (cutoffHz, 1.4285714f, sampleRate); }
 
     // Coefficients for a given damping k (= 1/Q), same cutoff rule as set().
-    void setDamping(float cutoffHz, float damping, float sampleRate) noexcept
+    void setDamping (float cutoffHz, float damping, float sampleRate) noexcept
     {
-        const float g = std::tan(warpArgument(cutoffHz, sampleRate) / sampleRate);
+        const float g = std::tan (warpArgument (cutoffHz, sampleRate) / sampleRate);
         k = damping;
         a1 = 1.0f / ((g + k) * g + 1.0f);
         a2 = g * a1;
@@ -189,12 +186,12 @@ struct Svf
 
     void settle() noexcept
     {
-        ic1eq = flushTiny(ic1eq);
-        ic2eq = flushTiny(ic2eq);
+        ic1eq = flushTiny (ic1eq);
+        ic2eq = flushTiny (ic2eq);
     }
 
     // One sample step.
-    Out process(float x) noexcept
+    Out process (float x) noexcept
     {
         const float d = x - ic2eq;
         const float band = a1 * ic1eq + a2 * d;

@@ -18,18 +18,18 @@ public:
     static constexpr int kOscillators = 6;
 
     const char* name() const override { return "HAT"; }
-    void prepare(double sampleRate, int maxBlock) override;
+    void prepare (double sampleRate, int maxBlock) override;
     void reset() override;
-    void trigger(int note, float velocity, bool open, int length) override;
-    void setMacro(int index, float value) override { storeMacro(macro, index, value); }
-    void render(float* left, float* right, int n) override;
+    void trigger (int note, float velocity, bool open, int length) override;
+    void setMacro (int index, float value) override { storeMacro (macro, index, value); }
+    void render (float* left, float* right, int n) override;
 
     float sampleRate = 44100.0f;
     float macro[4] { 0.5f, 0.5f, 0.5f, 0.5f };
 
     float amp = 0.0f;
     float ampDecay = 0.0f;
-    float noiseMix = 0.3f;                  // noise against metallic tone
+    float noiseMix = 0.3f; // noise against metallic tone
     float phase[kOscillators] {};
     float increment[kOscillators] {};
     Svf bandPass;

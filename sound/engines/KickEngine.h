@@ -15,24 +15,24 @@ class KickEngine final : public IEngine
 {
 public:
     const char* name() const override { return "KICK"; }
-    void prepare(double sampleRate, int maxBlock) override;
+    void prepare (double sampleRate, int maxBlock) override;
     void reset() override;
-    void trigger(int note, float velocity, bool open, int length) override;
-    void setMacro(int index, float value) override { storeMacro(macro, index, value); }
-    void render(float* left, float* right, int n) override;
+    void trigger (int note, float velocity, bool open, int length) override;
+    void setMacro (int index, float value) override { storeMacro (macro, index, value); }
+    void render (float* left, float* right, int n) override;
 
     float sampleRate = 44100.0f;
     float macro[4] { 0.5f, 0.5f, 0.5f, 0.5f };
 
-    float amp = 0.0f;        // amplitude envelope
-    float pitchEnv = 0.0f;   // pitch-sweep envelope
-    float clickEnv = 0.0f;   // click-noise envelope
-    float phase = 0.0f;      // sine phase 0..1
-    float ampDecay = 0.0f;   // per-sample factors
+    float amp = 0.0f;      // amplitude envelope
+    float pitchEnv = 0.0f; // pitch-sweep envelope
+    float clickEnv = 0.0f; // click-noise envelope
+    float phase = 0.0f;    // sine phase 0..1
+    float ampDecay = 0.0f; // per-sample factors
     float pitchDecay = 0.0f;
     float clickDecay = 0.0f;
-    float baseHz = 48.0f;    // resting pitch
-    float drive = 2.0f;      // gain into the clipper
+    float baseHz = 48.0f; // resting pitch
+    float drive = 2.0f;   // gain into the clipper
     uint32_t rng = kNoiseSeed;
 };
 

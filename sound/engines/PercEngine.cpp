@@ -14,9 +14,9 @@ namespace
 constexpr float kModFloor = 1e-20f;
 } // namespace
 
-void PercEngine::prepare(double rate, int)
+void PercEngine::prepare (double rate, int)
 {
-    sampleRate = static_cast<float>(rate);
+    sampleRate = static_cast<float> (rate);
     reset();
 }
 
@@ -28,22 +28,22 @@ void PercEngine::reset()
     modPhase = 0.0f;
 }
 
-void PercEngine::trigger(int note, float velocity, bool, int)
+void PercEngine::trigger (int note, float velocity, bool, int)
 {
     amp = velocity;
     modEnv = 1.0f;
     carrierPhase = 0.0f;
     modPhase = 0.0f;
-    const float c = std::clamp(macro[1], 0.0f, 1.0f);
-    freq = 260.0f * std::pow(3.653846f, c) * std::exp2(static_cast<float>(note - 75) / 12.0f);
+    const float c = std::clamp (macro[1], 0.0f, 1.0f);
+    freq = 260.0f * std::pow (3.653846f, c) * std::exp2 (static_cast<float> (note - 75) / 12.0f);
     ratio = 1.0f + 2.73f * macro[2];
-    ampDecay = decayCoefficient(0.05f + 0.17f * macro[0], sampleRate);
-    modDecay = decayCoefficient(0.03f, sampleRate);
+    ampDecay = decayCoefficient (0.05f + 0.17f * macro[0], sampleRate);
+    modDecay = decayCoefficient (0.03f, sampleRate);
     index = 1.5f + 4.5f * macro[3];
     pan = -pan;
 }
 
-void PercEngine::render(float* left, float* right, int n)
+void PercEngine::render (float* left, float* right, int n)
 {
     if (amp < kSilence)
         return;
@@ -54,10 +54,10 @@ void PercEngine::render(float* left, float* right, int n)
     const float carrierIncrement = freq / sampleRate;
     for (int i = 0; i < n; ++i)
     {
-        advancePhase(modPhase, modIncrement);
-        advancePhase(carrierPhase, carrierIncrement);
-        const float m = sinCycle(modPhase) * index * modEnv;
-        const float s = std::sin(m + kTwoPi * carrierPhase) * amp * 0.45f;
+        advancePhase (modPhase, modIncrement);
+        advancePhase (carrierPhase, carrierIncrement);
+        const float m = sinCycle (modPhase) * index * modEnv;
+        const float s = std::sin (m + kTwoPi * carrierPhase) * amp * 0.45f;
         left[i] += 2.0f * s * gl;
         right[i] += 2.0f * s * gr;
         amp *= ampDecay;

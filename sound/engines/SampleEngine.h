@@ -30,29 +30,29 @@ public:
     struct Voice
     {
         const SampleData* sample = nullptr;
-        double position = 0.0;  // read position in frames
-        double step = 0.0;      // frames advanced per output sample
-        float gain = 0.0f;      // level from velocity
-        float env = 0.0f;       // amplitude envelope, 1 at the start
-        float decay = 0.0f;     // per-sample factor while sounding
+        double position = 0.0;    // read position in frames
+        double step = 0.0;        // frames advanced per output sample
+        float gain = 0.0f;        // level from velocity
+        float env = 0.0f;         // amplitude envelope, 1 at the start
+        float decay = 0.0f;       // per-sample factor while sounding
         float gateRelease = 0.0f; // per-sample factor once a gated voice's gate ran out
-        float release = 0.0f;   // per-sample factor once choked (3 ms)
-        int gate = -1;          // samples left in the gate; -1 for one-shots
-        unsigned age = 0;       // triggers since this voice started
+        float release = 0.0f;     // per-sample factor once choked (3 ms)
+        int gate = -1;            // samples left in the gate; -1 for one-shots
+        unsigned age = 0;         // triggers since this voice started
         bool active = false;
-        bool choked = false;    // fading out because a newer note choked it
+        bool choked = false; // fading out because a newer note choked it
     };
 
-    explicit SampleEngine(int trackIndex) : track(trackIndex) {}
+    explicit SampleEngine (int trackIndex) : track (trackIndex) {}
 
     const char* name() const override { return "SAMPEL"; }
-    void prepare(double sampleRate, int maxBlock) override;
+    void prepare (double sampleRate, int maxBlock) override;
     void reset() override;
-    void trigger(int note, float velocity, bool open, int length) override;
-    void setMacro(int index, float value) override { storeMacro(macro, index, value); }
-    void setTempo(double bpm) override;
-    void setPitchOffset(float semitones) override { pitchOffset = semitones; }
-    void render(float* left, float* right, int n) override;
+    void trigger (int note, float velocity, bool open, int length) override;
+    void setMacro (int index, float value) override { storeMacro (macro, index, value); }
+    void setTempo (double bpm) override;
+    void setPitchOffset (float semitones) override { pitchOffset = semitones; }
+    void render (float* left, float* right, int n) override;
 
     bool sounding() const noexcept;
 

@@ -20,12 +20,12 @@ class StabEngine final : public IEngine
 {
 public:
     const char* name() const override { return "STAB"; }
-    void prepare(double sampleRate, int maxBlock) override;
+    void prepare (double sampleRate, int maxBlock) override;
     void reset() override;
-    void trigger(int note, float velocity, bool open, int length) override;
-    void setMacro(int index, float value) override { storeMacro(macro, index, value); }
-    void setTempo(double bpm) override;
-    void render(float* left, float* right, int n) override;
+    void trigger (int note, float velocity, bool open, int length) override;
+    void setMacro (int index, float value) override { storeMacro (macro, index, value); }
+    void setTempo (double bpm) override;
+    void render (float* left, float* right, int n) override;
 
     float sampleRate = 44100.0f;
     float macro[4] { 0.5f, 0.5f, 0.4f, 0.4f };

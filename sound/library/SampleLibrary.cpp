@@ -18,7 +18,7 @@ struct Key
 };
 // Two-letter keys come before their one-letter prefixes where it matters
 // ("Bb" is tried before "B" because "Bb..." would never match "B" + "b").
-constexpr Key kKeys[12] { { "C", 0 },  { "Db", 1 }, { "D", 2 },  { "Eb", 3 },  { "E", 4 },  { "F", 5 },
+constexpr Key kKeys[12] { { "C", 0 },  { "Db", 1 }, { "D", 2 },  { "Eb", 3 }, { "E", 4 },   { "F", 5 },
                           { "Gb", 6 }, { "G", 7 },  { "Ab", 8 }, { "A", 9 },  { "Bb", 10 }, { "B", 11 } };
 
 bool endsWithFlac (const std::string& fileName)
@@ -33,7 +33,10 @@ bool endsWithFlac (const std::string& fileName)
     return true;
 }
 
-bool isDigit (char c) { return c >= '0' && c <= '9'; }
+bool isDigit (char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 int naturalCompare (const std::string& a, const std::string& b)
 {
@@ -96,8 +99,8 @@ struct DecodeState
     bool failed = false;
     bool reachedLimit = false;
     unsigned rate = 0, channels = 0, bits = 0;
-    FLAC__uint64 total = 0;  // frames the stream declares (0 = unknown)
-    FLAC__uint64 limit = 0;  // frames to keep
+    FLAC__uint64 total = 0; // frames the stream declares (0 = unknown)
+    FLAC__uint64 limit = 0; // frames to keep
     std::vector<float> left, right;
 };
 

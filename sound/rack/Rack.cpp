@@ -23,23 +23,25 @@ std::array<std::unique_ptr<IEngine>, kNumTracks> standardSynths()
 }
 } // namespace
 
-Rack::Rack() : Rack(standardSynths()) {}
+Rack::Rack() : Rack (standardSynths())
+{
+}
 
-Rack::Rack(std::array<std::unique_ptr<IEngine>, kNumTracks> synthEngines) : synth(std::move(synthEngines))
+Rack::Rack (std::array<std::unique_ptr<IEngine>, kNumTracks> synthEngines) : synth (std::move (synthEngines))
 {
     for (int t = 0; t < kNumTracks; ++t)
     {
-        sampler[static_cast<size_t>(t)] = std::make_unique<SampleEngine>(t);
-        acid[static_cast<size_t>(t)] = std::make_unique<AcidEngine>();
-        source[t].store(SourceSynth);
+        sampler[static_cast<size_t> (t)] = std::make_unique<SampleEngine> (t);
+        acid[static_cast<size_t> (t)] = std::make_unique<AcidEngine>();
+        source[t].store (SourceSynth);
     }
 }
 
 Rack::~Rack() = default;
 
-IEngine& Rack::engineFor(int t, int src) noexcept
+IEngine& Rack::engineFor (int t, int src) noexcept
 {
-    const auto i = static_cast<size_t>(t);
+    const auto i = static_cast<size_t> (t);
     if (src == SourceSampler)
         return *sampler[i];
     if (src == SourceAcid)
@@ -47,42 +49,42 @@ IEngine& Rack::engineFor(int t, int src) noexcept
     return *synth[i];
 }
 
-void Rack::prepare(double rate, const Lanes* laneBlock, FxHook hook, void* hookContext)
+void Rack::prepare (double rate, const Lanes* laneBlock, FxHook hook, void* hookContext)
 {
-    if (!(rate > 0.0))
+    if (! (rate > 0.0))
         rate = 44100.0;
     sampleRate = rate;
     maxBlock = kMaxBlock;
     for (int t = 0; t < kNumTracks; ++t)
     {
-        const auto i = static_cast<size_t>(t);
-        synth[i]->prepare(rate, kMaxBlock);
-        sampler[i]->prepare(rate, kMaxBlock);
-        acid[i]->prepare(rate, kMaxBlock);
+        const auto i = static_cast<size_t> (t);
+        synth[i]->prepare (rate, kMaxBlock);
+        sampler[i]->prepare (rate, kMaxBlock);
+        acid[i]->prepare (rate, kMaxBlock);
     }
 
-    const auto block = static_cast<size_t>(kMaxBlock);
+    const auto block = static_cast<size_t> (kMaxBlock);
     for (int t = 0; t < kNumTracks; ++t)
     {
-        trackLeft[t].assign(block, 0.0f);
-        trackRight[t].assign(block, 0.0f);
+        trackLeft[t].assign (block, 0.0f);
+        trackRight[t].assign (block, 0.0f);
     }
-    kickLeft.assign(block, 0.0f);
-    kickRight.assign(block, 0.0f);
-    mainLeft.assign(block, 0.0f);
-    mainRight.assign(block, 0.0f);
-    echoIn.assign(block, 0.0f);
-    pumpBuffer.assign(block, 0.0f);
-    laneSignal.assign(block, 0.0f);
+    kickLeft.assign (block, 0.0f);
+    kickRight.assign (block, 0.0f);
+    mainLeft.assign (block, 0.0f);
+    mainRight.assign (block, 0.0f);
+    echoIn.assign (block, 0.0f);
+    pumpBuffer.assign (block, 0.0f);
+    laneSignal.assign (block, 0.0f);
 
-    const auto skewLength = static_cast<size_t>(std::floor(0.05 * rate)) + 8;
-    skewLeft.assign(skewLength, 0.0f);
-    skewRight.assign(skewLength, 0.0f);
+    const auto skewLength = static_cast<size_t> (std::floor (0.05 * rate)) + 8;
+    skewLeft.assign (skewLength, 0.0f);
+    skewRight.assign (skewLength, 0.0f);
 
-    sampleRateF = static_cast<float>(rate);
-    const auto echoLength = static_cast<size_t>(std::floor(3.2f * sampleRateF)) + 8;
-    echoA.assign(echoLength, 0.0f);
-    echoB.assign(echoLength, 0.0f);
+    sampleRateF = static_cast<float> (rate);
+    const auto echoLength = static_cast<size_t> (std::floor (3.2f * sampleRateF)) + 8;
+    echoA.assign (echoLength, 0.0f);
+    echoB.assign (echoLength, 0.0f);
 
     echoWrite = 0;
     echoHighA.clear();
@@ -102,7 +104,7 @@ void Rack::prepare(double rate, const Lanes* laneBlock, FxHook hook, void* hookC
     pumpEnv = 0.0f;
     for (int t = 0; t < kNumTracks; ++t)
     {
-        const auto i = static_cast<size_t>(t);
+        const auto i = static_cast<size_t> (t);
         synth[i]->reset();
         sampler[i]->reset();
         acid[i]->reset();
@@ -113,7 +115,7 @@ void Rack::prepare(double rate, const Lanes* laneBlock, FxHook hook, void* hookC
     fxContext = hookContext;
 }
 
-void Rack::applySettings(const RackSettings& s) noexcept
+void Rack::applySettings (const RackSettings& s) noexcept
 {
     for (int t = 0; t < kNumTracks; ++t)
     {
@@ -130,23 +132,23 @@ void Rack::applySettings(const RackSettings& s) noexcept
     echoLevel = s.echoLevel;
 }
 
-void Rack::assignSamples(int t, const SampleData* first, const SampleData* second) noexcept
+void Rack::assignSamples (int t, const SampleData* first, const SampleData* second) noexcept
 {
     if (t < 0 || t >= kNumTracks)
         return;
-    SampleEngine& s = *sampler[static_cast<size_t>(t)];
-    s.primary.store(first);
-    s.alternate.store(second);
+    SampleEngine& s = *sampler[static_cast<size_t> (t)];
+    s.primary.store (first);
+    s.alternate.store (second);
     const bool playable = first != nullptr && first->frames() >= 2;
-    source[t].store(playable ? SourceSampler : SourceSynth);
+    source[t].store (playable ? SourceSampler : SourceSynth);
 }
 
-void Rack::render(const Event* events, int count, float* outLeft, float* outRight, int n,
-                  const float* const* hostLeft, const float* const* hostRight) noexcept
+void Rack::render (const Event* events, int count, float* outLeft, float* outRight, int n, const float* const* hostLeft,
+                   const float* const* hostRight) noexcept
 {
-    if (!prepared())
+    if (! prepared())
         return;
-    n = std::min(n, maxBlock);
+    n = std::min (n, maxBlock);
     if (n <= 0)
         return;
     if (events == nullptr)
@@ -154,43 +156,43 @@ void Rack::render(const Event* events, int count, float* outLeft, float* outRigh
 
     for (int t = 0; t < kNumTracks; ++t)
     {
-        std::fill_n(trackLeft[t].begin(), n, 0.0f);
-        std::fill_n(trackRight[t].begin(), n, 0.0f);
+        std::fill_n (trackLeft[t].begin(), n, 0.0f);
+        std::fill_n (trackRight[t].begin(), n, 0.0f);
     }
 
-    playTracks(events, count, n);
+    playTracks (events, count, n);
 
     if (hostLeft != nullptr && hostRight != nullptr)
     {
         for (int t = 0; t < kNumTracks; ++t)
         {
-            if (!hosted[t] || hostLeft[t] == nullptr || hostRight[t] == nullptr)
+            if (! hosted[t] || hostLeft[t] == nullptr || hostRight[t] == nullptr)
                 continue;
             for (int i = 0; i < n; ++i)
             {
-                trackLeft[t][static_cast<size_t>(i)] += hostLeft[t][i];
-                trackRight[t][static_cast<size_t>(i)] += hostRight[t][i];
+                trackLeft[t][static_cast<size_t> (i)] += hostLeft[t][i];
+                trackRight[t][static_cast<size_t> (i)] += hostRight[t][i];
             }
         }
     }
 
     if (lanes != nullptr)
-        laneEffects(n);
+        laneEffects (n);
 
     if (fxHook != nullptr)
         for (int t = 0; t < kNumTracks; ++t)
-            fxHook(fxContext, t, trackLeft[t].data(), trackRight[t].data(), n);
+            fxHook (fxContext, t, trackLeft[t].data(), trackRight[t].data(), n);
 
-    mixAndSend(n);
-    masterCrush(n);
-    wobble(n);
-    echo(n);
-    output(outLeft, outRight, n);
+    mixAndSend (n);
+    masterCrush (n);
+    wobble (n);
+    echo (n);
+    output (outLeft, outRight, n);
 }
 
 // Engines render between note starts only, so every note begins on its own
 // sample without splitting the engines' loops per sample.
-void Rack::playTracks(const Event* events, int count, int n) noexcept
+void Rack::playTracks (const Event* events, int count, int n) noexcept
 {
     int p = 0;
     int e = 0;
@@ -202,27 +204,27 @@ void Rack::playTracks(const Event* events, int count, int n) noexcept
             const int t = ev.lane;
             if (t >= 0 && t < kNumTracks)
             {
-                if (!hosted[t])
-                    engineFor(t, source[t].load(std::memory_order_relaxed))
-                        .trigger(ev.note, ev.velocity, ev.open != 0, ev.length);
+                if (! hosted[t])
+                    engineFor (t, source[t].load (std::memory_order_relaxed))
+                        .trigger (ev.note, ev.velocity, ev.open != 0, ev.length);
                 if (t == Kick)
                     kickHit = true; // the pump follows the kick even when a plug-in plays it
             }
             ++e;
         }
 
-        const int q = e < count ? std::clamp(events[e].offset, p + 1, n) : n;
+        const int q = e < count ? std::clamp (events[e].offset, p + 1, n) : n;
 
         int i = p;
         if (kickHit)
         {
             kickHit = false;
-            pumpBuffer[static_cast<size_t>(i++)] = 1.0f;
+            pumpBuffer[static_cast<size_t> (i++)] = 1.0f;
             pumpEnv = pumpCoef;
         }
         for (; i < q; ++i)
         {
-            pumpBuffer[static_cast<size_t>(i)] = pumpEnv;
+            pumpBuffer[static_cast<size_t> (i)] = pumpEnv;
             pumpEnv *= pumpCoef;
         }
 
@@ -232,12 +234,12 @@ void Rack::playTracks(const Event* events, int count, int n) noexcept
         {
             if (hosted[t])
                 continue;
-            const auto k = static_cast<size_t>(t);
+            const auto k = static_cast<size_t> (t);
             float* l = trackLeft[t].data() + p;
             float* r = trackRight[t].data() + p;
-            synth[k]->render(l, r, q - p);
-            sampler[k]->render(l, r, q - p);
-            acid[k]->render(l, r, q - p);
+            synth[k]->render (l, r, q - p);
+            sampler[k]->render (l, r, q - p);
+            acid[k]->render (l, r, q - p);
         }
         p = q;
     }

@@ -20,7 +20,7 @@ class Lanes;
 
 // Effect hook handed every track buffer after the lane effects (hosted
 // effect plug-ins). It may change the n samples in place.
-using FxHook = void (*)(void* context, int track, float* left, float* right, int n);
+using FxHook = void (*) (void* context, int track, float* left, float* right, int n);
 
 // Which engine a track's notes go to.
 enum TrackSource : int
@@ -52,36 +52,35 @@ public:
     // synthesis engines, a sampler per track and an acid voice per track.
     Rack();
     // The same with the given synthesis engines (one per track, none null).
-    explicit Rack(std::array<std::unique_ptr<IEngine>, kNumTracks> synthEngines);
+    explicit Rack (std::array<std::unique_ptr<IEngine>, kNumTracks> synthEngines);
     ~Rack();
 
-    Rack(const Rack&) = delete;
-    Rack& operator=(const Rack&) = delete;
+    Rack (const Rack&) = delete;
+    Rack& operator= (const Rack&) = delete;
 
     // Sizes every buffer and line for the rate (<= 0 is taken as 44100),
     // prepares and resets every engine, clears all effect state, and points
     // the rack at the lane block and the hosted-effect hook.
-    void prepare(double rate, const Lanes* laneBlock = nullptr, FxHook hook = nullptr,
-                 void* hookContext = nullptr);
+    void prepare (double rate, const Lanes* laneBlock = nullptr, FxHook hook = nullptr, void* hookContext = nullptr);
 
     // Copies the mix and master-effect settings read from the parameters.
-    void applySettings(const RackSettings& s) noexcept;
+    void applySettings (const RackSettings& s) noexcept;
 
     // Gives track t's sampler its samples and picks the engine the track
     // plays: the sampler when the first sample can sound (two frames or more),
     // otherwise the synthesis engine. Called by the sound assignment.
-    void assignSamples(int t, const SampleData* first, const SampleData* second) noexcept;
+    void assignSamples (int t, const SampleData* first, const SampleData* second) noexcept;
 
     // Renders n samples (cut to 512) and writes them to outLeft/outRight.
     // `events` holds `count` note events sorted by offset; hostLeft[t] and
     // hostRight[t] carry the hosted instrument's audio of track t when
     // hosted[t] is set (the arrays and their entries may be null). An
     // unprepared rack writes nothing.
-    void render(const Event* events, int count, float* outLeft, float* outRight, int n,
-                const float* const* hostLeft, const float* const* hostRight) noexcept;
+    void render (const Event* events, int count, float* outLeft, float* outRight, int n, const float* const* hostLeft,
+                 const float* const* hostRight) noexcept;
 
-    bool prepared() const noexcept { return !kickLeft.empty(); }
-    IEngine& engineFor(int t, int src) noexcept;
+    bool prepared() const noexcept { return ! kickLeft.empty(); }
+    IEngine& engineFor (int t, int src) noexcept;
 
     // What the output stage saw before its guard, summed over every render
     // since the last reset. The guard (scale, soft clip, non-finite to zero)
@@ -159,8 +158,8 @@ public:
     double sampleRate = 44100.0;
     int maxBlock = kMaxBlock;
     float pumpEnv = 0.0f;
-    float pumpCoef = 0.999f;        // per-sample decay of the pump envelope
-    float secondsPerBeat = 0.476f;  // 60 / tempo
+    float pumpCoef = 0.999f;       // per-sample decay of the pump envelope
+    float secondsPerBeat = 0.476f; // 60 / tempo
     bool kickHit = false;
 
 private:
@@ -168,17 +167,17 @@ private:
     std::atomic<long> outputNonFinite { 0 };
     std::atomic<float> outputPeakIn { 0.0f };
 
-    void playTracks(const Event* events, int count, int n) noexcept;
-    void laneEffects(int n) noexcept;
-    bool fillLaneSignal(int t, int target, int n) noexcept;
-    void laneFilter(int t, int n) noexcept;
-    void laneKross(int t, int n) noexcept;
-    void laneHacka(int t, int n) noexcept;
-    void mixAndSend(int n) noexcept;
-    void masterCrush(int n) noexcept;
-    void wobble(int n) noexcept;
-    void echo(int n) noexcept;
-    void output(float* outLeft, float* outRight, int n) noexcept;
+    void playTracks (const Event* events, int count, int n) noexcept;
+    void laneEffects (int n) noexcept;
+    bool fillLaneSignal (int t, int target, int n) noexcept;
+    void laneFilter (int t, int n) noexcept;
+    void laneKross (int t, int n) noexcept;
+    void laneHacka (int t, int n) noexcept;
+    void mixAndSend (int n) noexcept;
+    void masterCrush (int n) noexcept;
+    void wobble (int n) noexcept;
+    void echo (int n) noexcept;
+    void output (float* outLeft, float* outRight, int n) noexcept;
 };
 
 } // namespace brux

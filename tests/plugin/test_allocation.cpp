@@ -64,34 +64,36 @@ TEST (Allocation, ProcessBlockNeverAllocates)
     midi.ensureSize (8192);
 
     size_t allocations = 0;
-    std::thread audio ([&] {
-        buffer.setSize (2, 512, false, false, true);
-        rig.head.next = ScriptedPlayHead::playingAt (0.0, 126.0);
-        rig.proc.processBlock (buffer, midi); // first block: allowed to settle
-
-        const int sizes[] { 1, 37, 512, 1300, 4096, 256, 99 };
-        double ppq = 0.0;
-        for (int i = 0; i < 400; ++i)
+    std::thread audio (
+        [&]
         {
-            const int n = sizes[i % 7];
-            buffer.setSize (2, n, false, false, true);
-            midi.clear();
-            if (i % 50 == 7)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 60 + i % 12, (juce::uint8) 100), 0);
-            const bool playing = (i / 60) % 3 != 2;   // stop now and then
-            if (i == 200)
-                ppq = 12.0;                              // jump back
-            if (i % 3 == 0)
-                rig.head.next = ScriptedPlayHead::playingAt (ppq, 126.0, playing);
-            else
-                rig.head.next.reset();                  // hosts that only report changes
+            buffer.setSize (2, 512, false, false, true);
+            rig.head.next = ScriptedPlayHead::playingAt (0.0, 126.0);
+            rig.proc.processBlock (buffer, midi); // first block: allowed to settle
 
-            AllocationCounter::arm();
-            rig.proc.processBlock (buffer, midi);
-            allocations += AllocationCounter::disarm();
-            ppq += n / 48000.0 * 126.0 / 60.0;
-        }
-    });
+            const int sizes[] { 1, 37, 512, 1300, 4096, 256, 99 };
+            double ppq = 0.0;
+            for (int i = 0; i < 400; ++i)
+            {
+                const int n = sizes[i % 7];
+                buffer.setSize (2, n, false, false, true);
+                midi.clear();
+                if (i % 50 == 7)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 60 + i % 12, (juce::uint8) 100), 0);
+                const bool playing = (i / 60) % 3 != 2; // stop now and then
+                if (i == 200)
+                    ppq = 12.0; // jump back
+                if (i % 3 == 0)
+                    rig.head.next = ScriptedPlayHead::playingAt (ppq, 126.0, playing);
+                else
+                    rig.head.next.reset(); // hosts that only report changes
+
+                AllocationCounter::arm();
+                rig.proc.processBlock (buffer, midi);
+                allocations += AllocationCounter::disarm();
+                ppq += n / 48000.0 * 126.0 / 60.0;
+            }
+        });
     // Automation from the "message thread" while audio runs.
     for (int i = 0; i < 20; ++i)
     {

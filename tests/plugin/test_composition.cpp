@@ -16,7 +16,10 @@ using brux::test::Tapped;
 namespace
 {
 constexpr double kRate = 48000.0, kBpm = 126.0;
-int64_t barSample (double bar) { return static_cast<int64_t> (bar * 4.0 * 60.0 / kBpm * kRate); }
+int64_t barSample (double bar)
+{
+    return static_cast<int64_t> (bar * 4.0 * 60.0 / kBpm * kRate);
+}
 
 // Plays the host timeline from `from` to `to` in blocks of `block`.
 void play (ProcessorRig& rig, Recorder& rec, int64_t& processorCount, int64_t from, int64_t to, int block = 512)
@@ -60,7 +63,8 @@ TEST (Composition, ScrubbingTheHostTimelineReplaysTheSameEvents)
     rig.proc.core().setEventTap (Recorder::tap, &third);
     play (rig, third, count, barSample (900), barSample (901));
     play (rig, third, count, barSample (5), barSample (7));
-    EXPECT_EQ (within (third.events, barSample (5), barSample (7)), within (first.events, barSample (5), barSample (7)));
+    EXPECT_EQ (within (third.events, barSample (5), barSample (7)),
+               within (first.events, barSample (5), barSample (7)));
 }
 
 TEST (Composition, SameEventsWhateverTheHostBlockSize)

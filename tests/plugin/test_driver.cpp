@@ -65,9 +65,17 @@ TEST (Driver, LastNoteOnOfABlockWins)
 
 TEST (Driver, TempoFromHostIsClampedAndMissingTempoUsesParameter)
 {
-    struct Case { std::optional<double> hostBpm; float param; double expected; };
-    const Case cases[] { { 500.0, 126.0f, 400.0 }, { 5.0, 126.0f, 20.0 }, { 133.0, 90.0f, 133.0 },
-                         { std::nullopt, 90.0f, 90.0 }, { std::nullopt, 126.0f, 126.0 } };
+    struct Case
+    {
+        std::optional<double> hostBpm;
+        float param;
+        double expected;
+    };
+    const Case cases[] { { 500.0, 126.0f, 400.0 },
+                         { 5.0, 126.0f, 20.0 },
+                         { 133.0, 90.0f, 133.0 },
+                         { std::nullopt, 90.0f, 90.0 },
+                         { std::nullopt, 126.0f, 126.0 } };
     for (const auto& c : cases)
     {
         ProcessorRig rig;
@@ -107,9 +115,14 @@ TEST (Driver, TempoPropagatesOnFirstBlockAndOnlyOnRealChanges)
 
 TEST (Driver, TempoDerivedValuesAtTheLimits)
 {
-    struct Case { double bpm; double beat; double halfBeat; };
-    for (const Case c : { Case { 126.0, 60.0 / 126.0, 30.0 / 126.0 }, Case { 30.0, 1.5, 0.75 },
-                          Case { 350.0, 0.2, 0.1 } })
+    struct Case
+    {
+        double bpm;
+        double beat;
+        double halfBeat;
+    };
+    for (const Case c :
+         { Case { 126.0, 60.0 / 126.0, 30.0 / 126.0 }, Case { 30.0, 1.5, 0.75 }, Case { 350.0, 0.2, 0.1 } })
     {
         const auto d = brux::deriveTempo (c.bpm, 48000.0);
         EXPECT_DOUBLE_EQ (d.beatSeconds, c.beat);
@@ -214,7 +227,8 @@ TEST (Driver, SnapshotPositionAtTheEndOfTheBlock)
     EXPECT_EQ (s.position16, 8); // 8 + 1300/6000 floors to 8
     rig.head.next = ScriptedPlayHead::playingAt (2.0 + 1300.0 / 24000.0, 120.0);
     rig.run (4096);
-    EXPECT_EQ (rig.proc.getUiSnapshot().position16, static_cast<int64_t> (std::floor (8.0 + (1300.0 + 4096.0) / 6000.0)));
+    EXPECT_EQ (rig.proc.getUiSnapshot().position16,
+               static_cast<int64_t> (std::floor (8.0 + (1300.0 + 4096.0) / 6000.0)));
     EXPECT_EQ (s.songId, 126 * 64 + 0);
     EXPECT_EQ (s.displayRoot, 43);
 }

@@ -24,9 +24,9 @@ std::vector<uint8_t> mutate (const std::vector<uint8_t>& in, brux::Rng& rng)
         const size_t at = rng.below (static_cast<uint32_t> (out.size()));
         switch (rng.below (7))
         {
-            case 0: out[at] ^= static_cast<uint8_t> (1u << rng.below (8)); break;          // bit flip
-            case 1: out[at] = static_cast<uint8_t> (rng.below (256)); break;               // random byte
-            case 2: out.resize (at); break;                                                 // truncation
+            case 0: out[at] ^= static_cast<uint8_t> (1u << rng.below (8)); break; // bit flip
+            case 1: out[at] = static_cast<uint8_t> (rng.below (256)); break;      // random byte
+            case 2: out.resize (at); break;                                       // truncation
             case 3: out.insert (out.begin() + (long) at, static_cast<uint8_t> (rng.below (256))); break;
             case 4: out.erase (out.begin() + (long) at); break;
             case 5: // duplicate a run

@@ -24,11 +24,13 @@ using brux::test::sameLane;
 using brux::test::ScriptedPlayHead;
 using brux::test::Tapped;
 
-
 namespace
 {
 
-juce::String sv (const char* s) { return juce::String::fromUTF8 (s); }
+juce::String sv (const char* s)
+{
+    return juce::String::fromUTF8 (s);
+}
 
 // Every parameter's normalised value, by id.
 std::map<juce::String, float> allParams (BruxProcessor& p)
@@ -73,7 +75,10 @@ void learnStyleNamed (BruxProcessor& p, const char* name)
 // Playing through the event tap
 
 constexpr double kRate = 48000.0, kBpm = 126.0;
-int64_t barSample (double bar) { return static_cast<int64_t> (bar * 4.0 * 60.0 / kBpm * kRate); }
+int64_t barSample (double bar)
+{
+    return static_cast<int64_t> (bar * 4.0 * 60.0 / kBpm * kRate);
+}
 
 struct Player
 {
@@ -172,8 +177,15 @@ struct Shown
 
 Shown shownOf (BruxProcessor& p)
 {
-    Shown s { static_cast<int> (rawParam (p, "seed")), resolvedStyle (p), p.getCurrentKit(), static_cast<int> (rawParam (p, "rot")),
-              static_cast<int> (rawParam (p, "stil")), static_cast<int> (rawParam (p, "kit")), rawParam (p, "svang"), rawParam (p, "kross"), {} };
+    Shown s { static_cast<int> (rawParam (p, "seed")),
+              resolvedStyle (p),
+              p.getCurrentKit(),
+              static_cast<int> (rawParam (p, "rot")),
+              static_cast<int> (rawParam (p, "stil")),
+              static_cast<int> (rawParam (p, "kit")),
+              rawParam (p, "svang"),
+              rawParam (p, "kross"),
+              {} };
     for (int t = 0; t < brux::kNumTracks; ++t)
         s.sounds[(size_t) t] = p.getSoundChoice (t);
     return s;

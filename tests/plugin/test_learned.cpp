@@ -10,7 +10,10 @@ using brux::test::ScriptedPlayHead;
 
 namespace
 {
-juce::MemoryBlock toBlock (const std::vector<uint8_t>& bytes) { return { bytes.data(), bytes.size() }; }
+juce::MemoryBlock toBlock (const std::vector<uint8_t>& bytes)
+{
+    return { bytes.data(), bytes.size() };
+}
 } // namespace
 
 TEST (Learned, ALearnedStyleIsChosenAndTheConductorStartsOver)
@@ -107,9 +110,8 @@ TEST (Learned, OwnExportsComeBackAsTheirStyles)
             }
             if (either == 0)
                 continue; // a silent track in both
-            EXPECT_GE ((double) both / either, 0.9)
-                << "style " << style << " track " << t << ": " << learned->pattern (t) << " vs "
-                << brux::kStyles[style].pat[t];
+            EXPECT_GE ((double) both / either, 0.9) << "style " << style << " track " << t << ": "
+                                                    << learned->pattern (t) << " vs " << brux::kStyles[style].pat[t];
         }
     }
 }

@@ -63,7 +63,10 @@ void play (ProcessorRig& rig, Recording& rec, int64_t& processed, int64_t from, 
     }
 }
 
-int64_t bars (double b) { return static_cast<int64_t> (b * 4.0 * 60.0 / kBpm * kRate); }
+int64_t bars (double b)
+{
+    return static_cast<int64_t> (b * 4.0 * 60.0 / kBpm * kRate);
+}
 
 // Every note-on is followed by exactly one note-off of the same channel/note.
 void expectPaired (const std::vector<Received>& midi, bool allReleased)

@@ -10,7 +10,10 @@ juce::RangedAudioParameter* param (BruxProcessor& p, const juce::String& id)
     return p.getParameters().getParameter (id);
 }
 
-float defaultOf (juce::RangedAudioParameter* p) { return p->convertFrom0to1 (p->getDefaultValue()); }
+float defaultOf (juce::RangedAudioParameter* p)
+{
+    return p->convertFrom0to1 (p->getDefaultValue());
+}
 } // namespace
 
 TEST (Parameters, CountOrderAndDefaults)
@@ -43,15 +46,20 @@ TEST (Parameters, CountOrderAndDefaults)
 TEST (Parameters, DefaultsOfLanesAndTracks)
 {
     BruxProcessor proc;
-    struct Case { const char* id; float value; };
+    struct Case
+    {
+        const char* id;
+        float value;
+    };
     const Case cases[] {
-        { "stil", 0 }, { "kaos", 0.35f }, { "fras", 1 }, { "langd", 1 }, { "energiAuto", 1 }, { "energi", 0.6f },
-        { "svang", 0.15f }, { "pump", 0.55f }, { "rot", 7 }, { "volym", 0.75f }, { "tempo", 126.0f }, { "spela", 0 },
-        { "midiUt", 1 }, { "kanaler", 1 }, { "kit", 0 }, { "ekoTid", 3 }, { "ekoFb", 0.55f }, { "ekoTon", 0.45f },
-        { "b1mal", 3 }, { "b1spar", 5 }, { "b1steg", 8 }, { "b1slag", 3 }, { "b1rot", 2 }, { "b1takt", 1 },
-        { "b1djup", 0.8f }, { "b1decay", 0.35f }, { "b4mal", 7 }, { "b4takt", 2 }, { "b6takt", 4 }, { "b7rot", 1 },
-        { "b8spar", 6 }, { "b8takt", 7 }, { "b5mal", 0 }, { "eko5", 0.15f }, { "eko2", 0.08f }, { "eko3", 0.08f },
-        { "eko0", 0 }, { "lvl4", 1.0f },
+        { "stil", 0 },        { "kaos", 0.35f },  { "fras", 1 },       { "langd", 1 },    { "energiAuto", 1 },
+        { "energi", 0.6f },   { "svang", 0.15f }, { "pump", 0.55f },   { "rot", 7 },      { "volym", 0.75f },
+        { "tempo", 126.0f },  { "spela", 0 },     { "midiUt", 1 },     { "kanaler", 1 },  { "kit", 0 },
+        { "ekoTid", 3 },      { "ekoFb", 0.55f }, { "ekoTon", 0.45f }, { "b1mal", 3 },    { "b1spar", 5 },
+        { "b1steg", 8 },      { "b1slag", 3 },    { "b1rot", 2 },      { "b1takt", 1 },   { "b1djup", 0.8f },
+        { "b1decay", 0.35f }, { "b4mal", 7 },     { "b4takt", 2 },     { "b6takt", 4 },   { "b7rot", 1 },
+        { "b8spar", 6 },      { "b8takt", 7 },    { "b5mal", 0 },      { "eko5", 0.15f }, { "eko2", 0.08f },
+        { "eko3", 0.08f },    { "eko0", 0 },      { "lvl4", 1.0f },
     };
     for (const auto& c : cases)
     {

@@ -114,14 +114,18 @@ TEST (Pins, AHeldLockPostponesRequestsWithoutLosingThem)
         // copyPins takes the same lock, so hold it via a parallel copy.
         rig.proc.requestPin();
         std::atomic<bool> holding { false }, release { false };
-        std::thread saver ([&] {
-            // copyPins waits for the lock; emulate a long save by taking it
-            // through repeated copies until told to stop.
-            holding = true;
-            while (! release)
-                (void) rig.proc.copyPins();
-        });
-        while (! holding) {}
+        std::thread saver (
+            [&]
+            {
+                // copyPins waits for the lock; emulate a long save by taking it
+                // through repeated copies until told to stop.
+                holding = true;
+                while (! release)
+                    (void) rig.proc.copyPins();
+            });
+        while (! holding)
+        {
+        }
         // While the saver keeps taking the lock, some blocks may skip the
         // request; it must be handled once the lock is free.
         for (int i = 0; i < 20; ++i)

@@ -101,6 +101,5 @@ TEST_P (ExtremeRender, TenMinutesKeepTheMixFiniteAndWithinReachOfTheClipper)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, ExtremeRender, testing::Values (22050.0, 44100.0, 48000.0, 96000.0, 192000.0),
-                          [] (const testing::TestParamInfo<double>& info) {
-                              return std::to_string (static_cast<int> (info.param));
-                          });
+                          [] (const testing::TestParamInfo<double>& info)
+                          { return std::to_string (static_cast<int> (info.param)); });

@@ -44,11 +44,13 @@ TEST (Sounds, TheKitFollowsStyleDriftWhilePlaying)
     ProcessorRig rig (48000.0, 512);
     rig.set ("seed", 2.0f);
     rig.set ("langd", 0.0f);
-    const auto playAt = [&] (double bar) {
+    const auto playAt = [&] (double bar)
+    {
         rig.head.next = ScriptedPlayHead::playingAt (bar * 4.0, 126.0);
         rig.run (512);
     };
-    const auto expectedKit = [] (int style) {
+    const auto expectedKit = [] (int style)
+    {
         const auto& row = brux::kStyleKits[style];
         return brux::kitIndexOf (row.kits[2 % row.count()]);
     };

@@ -33,7 +33,10 @@ juce::MemoryBlock blockOf (const juce::XmlElement& xml)
     return block;
 }
 
-void restore (BruxProcessor& p, const juce::MemoryBlock& block) { p.setStateInformation (block.getData(), (int) block.getSize()); }
+void restore (BruxProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
 
 brux::LearnedStyle sampleStyle()
 {
@@ -206,19 +209,19 @@ TEST (State, DamagedInputKeepsWhatCannotBeRead)
             child->setAttribute ("value", "-0.5");
     }
     auto* pins = xml->getChildByName ("PINS");
-    pins->getChildElement (0)->setAttribute ("l3", "16;0,100,0,100,0,0;");     // malformed
-    pins->getChildElement (1)->setAttribute ("l2", "5;1,90,0,50,150,-2");     // fine
+    pins->getChildElement (0)->setAttribute ("l3", "16;0,100,0,100,0,0;"); // malformed
+    pins->getChildElement (1)->setAttribute ("l2", "5;1,90,0,50,150,-2");  // fine
     auto* extra = pins->createNewChildElement ("PIN");
-    extra->setAttribute ("bar", "-4");                                          // negative bar
+    extra->setAttribute ("bar", "-4");                                                             // negative bar
     xml->getChildByName ("LJUD")->setAttribute ("l5", juce::String::repeatedString ("x", 100000)); // huge
     restore (p.proc, blockOf (*xml));
     p.run (64);
 
-    EXPECT_FLOAT_EQ (rawParam (p.proc, "kaos"), 0.8f);     // unreadable: kept
-    EXPECT_FLOAT_EQ (rawParam (p.proc, "seed"), 9999.0f);  // out of range: clamped
+    EXPECT_FLOAT_EQ (rawParam (p.proc, "kaos"), 0.8f);    // unreadable: kept
+    EXPECT_FLOAT_EQ (rawParam (p.proc, "seed"), 9999.0f); // out of range: clamped
     EXPECT_NEAR (rawParam (p.proc, "tempo"), 141.3f, 1e-4f);
-    EXPECT_FLOAT_EQ (rawParam (p.proc, "b1djup"), -0.5f);  // taken
-    ASSERT_EQ (p.proc.getPinCount(), 1);                   // only the readable pin
+    EXPECT_FLOAT_EQ (rawParam (p.proc, "b1djup"), -0.5f); // taken
+    ASSERT_EQ (p.proc.getPinCount(), 1);                  // only the readable pin
     EXPECT_EQ (brux::encodePattern (p.proc.copyPins()[0].lanes[2]), "5;1,90,0,50,150,-2");
     EXPECT_EQ (p.proc.getSoundChoice (brux::Stab).length(), 0);
 }

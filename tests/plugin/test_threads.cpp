@@ -46,17 +46,19 @@ public:
         proc.setPlayConfigDetails (0, 2, kRate, 256);
         proc.prepareToPlay (kRate, 256);
         proc.setPlayHead (&head);
-        worker = std::thread ([this] {
-            juce::AudioBuffer<float> buffer (2, 256);
-            juce::MidiBuffer midi;
-            while (! stopRequested.load())
+        worker = std::thread (
+            [this]
             {
-                midi.clear();
-                proc.processBlock (buffer, midi);
-                head.sample += 256;
-                blocks.fetch_add (1);
-            }
-        });
+                juce::AudioBuffer<float> buffer (2, 256);
+                juce::MidiBuffer midi;
+                while (! stopRequested.load())
+                {
+                    midi.clear();
+                    proc.processBlock (buffer, midi);
+                    head.sample += 256;
+                    blocks.fetch_add (1);
+                }
+            });
     }
 
     ~AudioThread() { stop(); }

@@ -35,50 +35,50 @@ void* volatile sink = nullptr;
 #if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
 extern "C"
 {
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
-void __libc_free (void*);
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
+    void __libc_free (void*);
 
-void* malloc (size_t n)
-{
-    note();
-    return __libc_malloc (n);
-}
-void* calloc (size_t a, size_t b)
-{
-    note();
-    return __libc_calloc (a, b);
-}
-void* realloc (void* p, size_t n)
-{
-    note();
-    return __libc_realloc (p, n);
-}
-void* memalign (size_t a, size_t n)
-{
-    note();
-    return __libc_memalign (a, n);
-}
-void* aligned_alloc (size_t a, size_t n)
-{
-    note();
-    return __libc_memalign (a, n);
-}
-int posix_memalign (void** out, size_t a, size_t n)
-{
-    note();
-    void* p = __libc_memalign (a, n);
-    if (p == nullptr)
-        return 12; // ENOMEM
-    *out = p;
-    return 0;
-}
-void free (void* p)
-{
-    __libc_free (p);
-}
+    void* malloc (size_t n)
+    {
+        note();
+        return __libc_malloc (n);
+    }
+    void* calloc (size_t a, size_t b)
+    {
+        note();
+        return __libc_calloc (a, b);
+    }
+    void* realloc (void* p, size_t n)
+    {
+        note();
+        return __libc_realloc (p, n);
+    }
+    void* memalign (size_t a, size_t n)
+    {
+        note();
+        return __libc_memalign (a, n);
+    }
+    void* aligned_alloc (size_t a, size_t n)
+    {
+        note();
+        return __libc_memalign (a, n);
+    }
+    int posix_memalign (void** out, size_t a, size_t n)
+    {
+        note();
+        void* p = __libc_memalign (a, n);
+        if (p == nullptr)
+            return 12; // ENOMEM
+        *out = p;
+        return 0;
+    }
+    void free (void* p)
+    {
+        __libc_free (p);
+    }
 }
 #endif
 

@@ -15,11 +15,11 @@ namespace brux::test
 
 struct Note
 {
-    int at;       // sample position of the trigger
+    int at; // sample position of the trigger
     int note;
     float velocity;
     bool open;
-    int length;   // gate in samples
+    int length; // gate in samples
 };
 
 // Plays into buffers that already hold a signal; the engine adds to it.

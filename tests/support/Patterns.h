@@ -12,7 +12,7 @@ namespace brux::test
 inline bool sameStep (const Step& a, const Step& b)
 {
     return a.on == b.on && a.open == b.open && a.velocity == b.velocity && a.probability == b.probability
-           && a.micro == b.micro && a.interval == b.interval;
+        && a.micro == b.micro && a.interval == b.interval;
 }
 
 inline bool sameLane (const LaneGenome& a, const LaneGenome& b)

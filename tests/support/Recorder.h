@@ -32,7 +32,8 @@ struct Recorder
     static void tap (void* context, int64_t sample, const Event& e)
     {
         auto* r = static_cast<Recorder*> (context);
-        r->events.push_back ({ r->hostBlockStart + (sample - r->processorSample), e.lane, e.note, e.length, e.velocity });
+        r->events.push_back (
+            { r->hostBlockStart + (sample - r->processorSample), e.lane, e.note, e.length, e.velocity });
     }
 };
 

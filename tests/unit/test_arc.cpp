@@ -81,7 +81,7 @@ TEST (ArcBuild, FirstArcOpensWithIntroAndClosesWithRelease)
             }
             // Two or three phrases, but at least 16 bars.
             const std::set<int> expected = phrase * 3 <= 16 ? std::set<int> { 16 }
-                                         : phrase * 2 < 16  ? std::set<int> { 16, phrase * 3 }
+                : phrase * 2 < 16                           ? std::set<int> { 16, phrase * 3 }
                                                             : std::set<int> { phrase * 2, phrase * 3 };
             EXPECT_EQ (intros, expected) << "phrase " << phrase << " arc " << arcLength;
         }
@@ -89,12 +89,17 @@ TEST (ArcBuild, FirstArcOpensWithIntroAndClosesWithRelease)
 
 TEST (ArcBuild, LaterArcsFillTheirLengthExactlyWithoutIntro)
 {
-    struct Case { int phrase; int arcLength; int expectedTotal; };
+    struct Case
+    {
+        int phrase;
+        int arcLength;
+        int expectedTotal;
+    };
     const Case cases[] = {
-        { 8, 128, 128 }, { 8, 64, 64 }, { 4, 512, 512 }, { 16, 192, 192 },
-        { 32, 64, 256 },  // never shorter than eight phrases
-        { 32, 192, 256 }, // whole phrases only: 192 / 32 = 6 phrases -> 8
-        { 8, 20, 64 },    // never shorter than 64 bars
+        { 8, 128, 128 },  { 8, 64, 64 },   { 4, 512, 512 },
+        { 16, 192, 192 }, { 32, 64, 256 }, // never shorter than eight phrases
+        { 32, 192, 256 },                  // whole phrases only: 192 / 32 = 6 phrases -> 8
+        { 8, 20, 64 },                     // never shorter than 64 bars
     };
     for (const Case& k : cases)
         for (uint32_t seed : { 1u, 126u, 4711u, 9999u })
@@ -104,7 +109,8 @@ TEST (ArcBuild, LaterArcsFillTheirLengthExactlyWithoutIntro)
             std::set<int> endings;
             for (int n = 1; n <= 30; ++n)
             {
-                SCOPED_TRACE (testing::Message() << "phrase " << k.phrase << " arc " << k.arcLength << " seed " << seed << " n " << n);
+                SCOPED_TRACE (testing::Message()
+                              << "phrase " << k.phrase << " arc " << k.arcLength << " seed " << seed << " n " << n);
                 const Built b = build (c, n);
                 expectWellFormed (b, k.phrase);
                 EXPECT_EQ (b.total, k.expectedTotal);
@@ -274,11 +280,18 @@ TEST (ArcDrift, KeyAndStyleDriftOnlyAtArcStartsAndStayInBounds)
 
 TEST (ArcDrift, DriftNeedsItsSwitchesAndAnAutomaticStyle)
 {
-    struct Case { int style; bool styleDrift; bool keyDrift; bool expectStyleMoves; bool expectKeyMoves; };
+    struct Case
+    {
+        int style;
+        bool styleDrift;
+        bool keyDrift;
+        bool expectStyleMoves;
+        bool expectKeyMoves;
+    };
     const Case cases[] = {
         { -1, false, true, false, true },
         { -1, true, false, true, false },
-        { 4, true, true, false, true },    // a chosen style never drifts
+        { 4, true, true, false, true }, // a chosen style never drifts
         { -1, false, false, false, false },
     };
     for (const Case& k : cases)

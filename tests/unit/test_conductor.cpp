@@ -27,31 +27,48 @@ bool sameLanes (const LaneGenome* a, const LaneGenome* b)
 // Field by field: the records have padding, so no memcmp.
 ::testing::AssertionResult sameState (const BarState& a, const BarState& b)
 {
-    auto fail = [&] (const char* what) {
-        return ::testing::AssertionFailure() << what << " differs at bar " << a.bar << "/" << b.bar;
-    };
-    if (a.bar != b.bar) return fail ("bar");
-    if (a.style != b.style) return fail ("style");
-    if (a.pendingStyle != b.pendingStyle) return fail ("pendingStyle");
-    if (! sameLanes (a.lanes, b.lanes)) return fail ("lanes");
+    auto fail = [&] (const char* what)
+    { return ::testing::AssertionFailure() << what << " differs at bar " << a.bar << "/" << b.bar; };
+    if (a.bar != b.bar)
+        return fail ("bar");
+    if (a.style != b.style)
+        return fail ("style");
+    if (a.pendingStyle != b.pendingStyle)
+        return fail ("pendingStyle");
+    if (! sameLanes (a.lanes, b.lanes))
+        return fail ("lanes");
     for (int t = 0; t < kNumTracks; ++t)
     {
-        if (a.active[t] != b.active[t]) return fail ("active");
+        if (a.active[t] != b.active[t])
+            return fail ("active");
         for (int m = 0; m < kNumMacros; ++m)
-            if (a.macros[t][m] != b.macros[t][m]) return fail ("macros");
+            if (a.macros[t][m] != b.macros[t][m])
+                return fail ("macros");
     }
-    if (a.energy != b.energy) return fail ("energy");
-    if (a.phase != b.phase) return fail ("phase");
-    if (a.arcIndex != b.arcIndex) return fail ("arcIndex");
-    if (a.arcStartBar != b.arcStartBar) return fail ("arcStartBar");
-    if (a.arcBars != b.arcBars) return fail ("arcBars");
-    if (a.stabDrift != b.stabDrift) return fail ("stabDrift");
-    if (a.swingDrift != b.swingDrift) return fail ("swingDrift");
-    if (a.keyOffset != b.keyOffset) return fail ("keyOffset");
-    if (a.mutedLane != b.mutedLane) return fail ("mutedLane");
-    if (a.muteUntilBar != b.muteUntilBar) return fail ("muteUntilBar");
-    if (a.density != b.density) return fail ("density");
-    if (a.densityBudget != b.densityBudget) return fail ("densityBudget");
+    if (a.energy != b.energy)
+        return fail ("energy");
+    if (a.phase != b.phase)
+        return fail ("phase");
+    if (a.arcIndex != b.arcIndex)
+        return fail ("arcIndex");
+    if (a.arcStartBar != b.arcStartBar)
+        return fail ("arcStartBar");
+    if (a.arcBars != b.arcBars)
+        return fail ("arcBars");
+    if (a.stabDrift != b.stabDrift)
+        return fail ("stabDrift");
+    if (a.swingDrift != b.swingDrift)
+        return fail ("swingDrift");
+    if (a.keyOffset != b.keyOffset)
+        return fail ("keyOffset");
+    if (a.mutedLane != b.mutedLane)
+        return fail ("mutedLane");
+    if (a.muteUntilBar != b.muteUntilBar)
+        return fail ("muteUntilBar");
+    if (a.density != b.density)
+        return fail ("density");
+    if (a.densityBudget != b.densityBudget)
+        return fail ("densityBudget");
     return ::testing::AssertionSuccess();
 }
 
@@ -125,12 +142,8 @@ TEST (ConductorReset, StartsBeforeBarZeroWithTheStyleLoaded)
 
     // Sound targets of style 9: grit 0.95, dub 0.3, bright 0.8, acid 0.4.
     const float expected[kNumTracks][kNumMacros] = {
-        { 0.5f, 0.5f, 0.5f, 0.95f },
-        { 0.5f, 0.8f, 0.5f, 0.5f },
-        { 0.5f, 0.5f, 0.5f, 0.95f * 0.5f + 0.3f },
-        { 0.5f, 0.5f, 0.5f, 0.5f },
-        { 0.5f, 0.4f, 0.95f, 0.5f },
-        { 0.5f, 0.3f, 0.3f, 0.5f },
+        { 0.5f, 0.5f, 0.5f, 0.95f }, { 0.5f, 0.8f, 0.5f, 0.5f },  { 0.5f, 0.5f, 0.5f, 0.95f * 0.5f + 0.3f },
+        { 0.5f, 0.5f, 0.5f, 0.5f },  { 0.5f, 0.4f, 0.95f, 0.5f }, { 0.5f, 0.3f, 0.3f, 0.5f },
     };
     for (int t = 0; t < kNumTracks; ++t)
         for (int m = 0; m < kNumMacros; ++m)
@@ -143,11 +156,16 @@ TEST (ConductorReset, StartsBeforeBarZeroWithTheStyleLoaded)
 TEST (ConductorReset, StyleSettingResolvesToAnIndex)
 {
     Style learned = unchangingStyle();
-    struct Case { int setting; const Style* learned; int expected; };
+    struct Case
+    {
+        int setting;
+        const Style* learned;
+        int expected;
+    };
     const Case cases[] = {
         { -1, nullptr, automaticStyleIndex (4242) },
         { 7, nullptr, 7 },
-        { 16, nullptr, 0 },     // nothing learned yet: style 0 stands in
+        { 16, nullptr, 0 }, // nothing learned yet: style 0 stands in
         { 16, &learned, 16 },
     };
     for (const Case& k : cases)
@@ -240,14 +258,15 @@ TEST (ConductorEnergy, PhasesShapeTheEnergyAndTheGates)
             const Section& sec = sectionOf (c);
             const Phase phase = static_cast<Phase> (sec.phase);
             ASSERT_EQ (c.state.phase, sec.phase);
-            const float p = static_cast<float> (c.state.bar - c.state.arcStartBar - sec.startBar) / static_cast<float> (sec.bars);
+            const float p = static_cast<float> (c.state.bar - c.state.arcStartBar - sec.startBar)
+                / static_cast<float> (sec.bars);
             float e = 0.0f;
             switch (phase)
             {
-                case Phase::Intro:   e = 0.15f + 0.35f * p; break;
-                case Phase::Groove:  e = 0.58f + 0.08f * std::sin (3.14159f * p); break;
+                case Phase::Intro: e = 0.15f + 0.35f * p; break;
+                case Phase::Groove: e = 0.58f + 0.08f * std::sin (3.14159f * p); break;
                 case Phase::Tension: e = 0.62f + 0.36f * p * p; break;
-                case Phase::Drop:    e = 0.34f; break;
+                case Phase::Drop: e = 0.34f; break;
                 case Phase::Release: e = 0.6f - 0.4f * p; break;
             }
             ASSERT_FLOAT_EQ (c.state.energy, e) << "bar " << bar;
@@ -281,17 +300,18 @@ TEST (ConductorEnergy, PhasesShapeTheEnergyAndTheGates)
 
 TEST (ConductorEnergy, ManualEnergyGatesByThreshold)
 {
-    struct Case { float energy; float stored; bool kick, hat, click, perc, bas; };
+    struct Case
+    {
+        float energy;
+        float stored;
+        bool kick, hat, click, perc, bas;
+    };
     const Case cases[] = {
-        { 0.1f, 0.1f, false, false, false, false, false },
-        { 0.12f, 0.12f, false, false, false, false, false },
-        { 0.15f, 0.15f, true, false, false, false, false },
-        { 0.25f, 0.25f, true, false, true, false, false },
-        { 0.3f, 0.3f, true, true, true, false, false },
-        { 0.4f, 0.4f, true, true, true, false, true },
+        { 0.1f, 0.1f, false, false, false, false, false },  { 0.12f, 0.12f, false, false, false, false, false },
+        { 0.15f, 0.15f, true, false, false, false, false }, { 0.25f, 0.25f, true, false, true, false, false },
+        { 0.3f, 0.3f, true, true, true, false, false },     { 0.4f, 0.4f, true, true, true, false, true },
         { 0.55f, 0.55f, true, true, true, false, true }, // 0.55f is not above 0.55f
-        { 0.56f, 0.56f, true, true, true, true, true },
-        { 1.7f, 1.0f, true, true, true, true, true },
+        { 0.56f, 0.56f, true, true, true, true, true },     { 1.7f, 1.0f, true, true, true, true, true },
         { -0.3f, 0.0f, false, false, false, false, false },
     };
     for (const Case& k : cases)
@@ -490,7 +510,11 @@ TEST (ConductorThinning, BusiestLoopTracksLoseTheirSoftestAddedHitsFirst)
     // Thinning stops at a track with fewer than two hits; a track of two
     // may drop to one.
     style.pat[Bas] = "xxxxxxxxxxxxxxxx"; // keeps the set above budget
-    struct Case { const char* hat; int hitsAfter; };
+    struct Case
+    {
+        const char* hat;
+        int hitsAfter;
+    };
     for (const Case& k : { Case { "x..", 1 }, Case { "xx.", 1 }, Case { "xxx", 1 }, Case { "xx.xx...", 1 } })
     {
         style.pat[Hat] = k.hat;
@@ -532,8 +556,13 @@ TEST (ConductorThinning, BusiestLoopTracksLoseTheirSoftestAddedHitsFirst)
 
 TEST (ConductorCuts, CutsLastOnePhraseAndSpareKickBassAndLockedTracks)
 {
-    struct Case { int style; bool expectCuts; };
-    const Case cases[] = { { 0, false }, { 5, false }, { 7, false }, { 11, false }, { 1, true }, { 2, true }, { 9, true } };
+    struct Case
+    {
+        int style;
+        bool expectCuts;
+    };
+    const Case cases[] = { { 0, false }, { 5, false }, { 7, false }, { 11, false },
+                           { 1, true },  { 2, true },  { 9, true } };
     for (const Case& k : cases)
     {
         ConductorSettings s;
@@ -602,7 +631,8 @@ TEST (ConductorPins, PinnedBarsTakeOverAllLanes)
     pins[0].bar = -4; // before the song: passed over
     pins[1].bar = 20;
     pins[2].bar = 43;
-    const char* a[kNumTracks] = { "x.x.x.x.x.x.x.x.", "xxxx", "x.......x.......", "xx.xx", "o..3..5..7..b...", "....x..........." };
+    const char* a[kNumTracks] = { "x.x.x.x.x.x.x.x.", "xxxx", "x.......x.......", "xx.xx", "o..3..5..7..b...",
+                                  "....x..........." };
     const char* b[kNumTracks] = { "X..X..X.", "..O...O...O...O.", "x..", "x....x....", ".xxx.xxx", "x.x.x.x.x.x.x.x." };
     for (int t = 0; t < kNumTracks; ++t)
     {
@@ -682,7 +712,8 @@ TEST (ConductorMixing, ADriftedStyleEntersOneTrackPerPhrase)
             for (int i = 0; i < 6; ++i)
             {
                 const int track = Conductor::order[i];
-                ASSERT_EQ (c.laneStyleIndex (track), i <= phrase ? to : from) << "track " << track << " position " << position;
+                ASSERT_EQ (c.laneStyleIndex (track), i <= phrase ? to : from)
+                    << "track " << track << " position " << position;
                 if (i <= phrase)
                     ASSERT_TRUE (sameLane (c.baseLane (track), laneOf (kStyles[to].pat[track])));
             }
@@ -763,7 +794,8 @@ TEST (ConductorMacros, TheWalkPullsMacroZeroToEnergyAndTheRestToTheirTargets)
                 x += m == 0 ? 0.08f * (c.state.energy - x) : 0.03f * (c.macroGoal (t, m) - x);
                 x = std::clamp (x, 0.0f, 1.0f);
                 ASSERT_NEAR (c.macroValue (t, m), x, 1e-6f) << "bar " << b << " track " << t << " macro " << m;
-                float shown = std::clamp (x + 0.07f * std::sin (angle / static_cast<float> (Conductor::primes[t][m])), 0.0f, 1.0f);
+                float shown = std::clamp (x + 0.07f * std::sin (angle / static_cast<float> (Conductor::primes[t][m])),
+                                          0.0f, 1.0f);
                 if (t == Stab && m == 1 && c.state.phase == static_cast<int> (Phase::Drop))
                     shown = std::max (shown, 0.8f);
                 ASSERT_NEAR (c.state.macros[t][m], shown, 1e-5f);

@@ -45,13 +45,13 @@ constexpr double kRate = 48000.0;
 // header documents it.
 struct EngineCase
 {
-    const char* label;  // test name
-    const char* name;   // what name() returns
+    const char* label;                              // test name
+    const char* name;                               // what name() returns
     std::function<std::unique_ptr<IEngine>()> make; // fresh and unprepared
-    int note;           // a typical note of the track
-    float peakBound;    // largest output the engine's gain staging allows
+    int note;                                       // a typical note of the track
+    float peakBound;                                // largest output the engine's gain staging allows
     bool silentAtZeroVelocity;
-    bool holdsGate;     // the length is a gate (<= 0 held as 1); otherwise ignored
+    bool holdsGate; // the length is a gate (<= 0 held as 1); otherwise ignored
     bool followsTempo;
     bool followsPitchOffset;
     unsigned usedMacros;    // bit m: macro m changes the sound
@@ -60,9 +60,15 @@ struct EngineCase
     std::function<std::vector<float> (IEngine&)> state; // envelopes and filter states
 };
 
-void PrintTo (const EngineCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo (const EngineCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
-std::vector<float> svfState (const Svf& f) { return { f.ic1eq, f.ic2eq }; }
+std::vector<float> svfState (const Svf& f)
+{
+    return { f.ic1eq, f.ic2eq };
+}
 
 template <typename... Parts>
 std::vector<float> joined (std::vector<float> first, Parts... rest)
@@ -76,7 +82,8 @@ std::vector<float> joined (std::vector<float> first, Parts... rest)
 // off zero so its very first frames sound.
 const SampleData& recordedTone()
 {
-    static const SampleData tone = [] {
+    static const SampleData tone = []
+    {
         SampleData s;
         s.sampleRate = 44100.0;
         s.rootPitchClass = 9; // A
@@ -94,7 +101,8 @@ const SampleData& recordedTone()
 
 std::function<std::unique_ptr<IEngine>()> sampler (int track)
 {
-    return [track] {
+    return [track]
+    {
         auto e = std::make_unique<SampleEngine> (track);
         e->primary = &recordedTone();
         return e;
@@ -122,38 +130,44 @@ constexpr unsigned kAll = 0b1111;
 const EngineCase kEngines[] {
     { "KICK", "KICK", [] { return std::make_unique<KickEngine>(); }, 36, 0.9f, // tanh * 0.9
       false, false, false, false, kAll, kAll, 2.0,
-      [] (IEngine& e) {
+      [] (IEngine& e)
+      {
           auto& k = dynamic_cast<KickEngine&> (e);
           return std::vector<float> { k.amp, k.pitchEnv, k.clickEnv };
       } },
     { "HAT", "HAT", [] { return std::make_unique<HatEngine>(); }, 42, 4.0f, true, false, false, false, kAll, kAll, 2.0,
-      [] (IEngine& e) {
+      [] (IEngine& e)
+      {
           auto& h = dynamic_cast<HatEngine&> (e);
           return joined (std::vector<float> { h.amp }, svfState (h.bandPass), svfState (h.highPass));
       } },
     { "CLICK", "CLICK", [] { return std::make_unique<ClickEngine>(); }, 37, 4.0f, true, false, false, false, kAll, kAll,
       2.0,
-      [] (IEngine& e) {
+      [] (IEngine& e)
+      {
           auto& c = dynamic_cast<ClickEngine&> (e);
           return joined (std::vector<float> { c.amp }, svfState (c.bandPass));
       } },
     { "PERC", "PERC", [] { return std::make_unique<PercEngine>(); }, 75, 0.72f, // 2 * 0.45 * 0.8
       true, false, false, false, kAll, kAll, 2.0,
-      [] (IEngine& e) {
+      [] (IEngine& e)
+      {
           auto& p = dynamic_cast<PercEngine&> (e);
           return std::vector<float> { p.amp, p.modEnv };
       } },
     // tanh saturates at 1, the drive make-up never gains, amp <= 1.
     { "BAS", "BAS", [] { return std::make_unique<BassEngine>(); }, 45, 0.8f, false, true, false, false, kAll, 0b1000,
       2.0,
-      [] (IEngine& e) {
+      [] (IEngine& e)
+      {
           auto& b = dynamic_cast<BassEngine&> (e);
           return joined (std::vector<float> { b.amp, b.env }, svfState (b.lowPass1), svfState (b.lowPass2));
       } },
     // Eight saws into the filter and the echo returns on top.
     { "STAB", "STAB", [] { return std::make_unique<StabEngine>(); }, 60, 3.0f, true, true, true, false, kAll, 0b1000,
       45.0,
-      [] (IEngine& e) {
+      [] (IEngine& e)
+      {
           auto& s = dynamic_cast<StabEngine&> (e);
           return joined (std::vector<float> { s.amp, s.env }, svfState (s.voiceFilter), svfState (s.leftHighPass),
                          svfState (s.leftLowPass), svfState (s.rightHighPass), svfState (s.rightLowPass));
@@ -164,8 +178,7 @@ const EngineCase kEngines[] {
     // M3 tunes only the drum tracks.
     { "SAMPEL_Bas", "SAMPEL", sampler (Bas), 45, 1.117f, false, true, false, true, 0b1011, 0b0001, 2.0, samplerState },
     // The echo adds up to 0.5 of a saturated line.
-    { "SAMPEL_Stab", "SAMPEL", sampler (Stab), 60, 1.617f, false, true, true, true, kAll, 0b0001, 25.0,
-      samplerState },
+    { "SAMPEL_Stab", "SAMPEL", sampler (Stab), 60, 1.617f, false, true, true, true, kAll, 0b0001, 25.0, samplerState },
 };
 
 // The acid voice once per recipe: the recipes span the widest range of
@@ -178,7 +191,8 @@ std::vector<EngineCase> allEngines()
         static const std::string labels[kAcidRecipeCount] { "ACID_0", "ACID_1", "ACID_2", "ACID_3", "ACID_4",
                                                             "ACID_5", "ACID_6", "ACID_7", "ACID_8", "ACID_9" };
         all.push_back ({ labels[recipe].c_str(), "BRUX",
-                         [recipe] {
+                         [recipe]
+                         {
                              auto acid = std::make_unique<AcidEngine>();
                              acid->select (recipe, 77);
                              return acid;
@@ -186,7 +200,8 @@ std::vector<EngineCase> allEngines()
                          // Self-oscillating ladder included: tanh stages cap the output
                          // at 0.8 x the largest accent factor (1 + 1.6 x 0.9).
                          45, 0.8f * (1.0f + 1.6f * 0.9f), false, true, false, true, kAll, 0, 2.0,
-                         [] (IEngine& e) {
+                         [] (IEngine& e)
+                         {
                              auto& a = dynamic_cast<AcidEngine&> (e);
                              return std::vector<float> { a.amp, a.env, a.stage[0], a.stage[1], a.stage[2], a.stage[3] };
                          } });
@@ -207,7 +222,10 @@ bool untouched (const Stereo& s, float fill)
     return bitwiseEqual (s.left, expected) && bitwiseEqual (s.right, expected);
 }
 
-bool isSubnormal (float x) { return std::fpclassify (x) == FP_SUBNORMAL; }
+bool isSubnormal (float x)
+{
+    return std::fpclassify (x) == FP_SUBNORMAL;
+}
 
 class Engine : public ::testing::TestWithParam<EngineCase>
 {
@@ -281,7 +299,8 @@ TEST_P (Engine, EveryNoteFallsToExactSilence)
         const int gateEnd = 300 + 2000;
         const int silentFrom = gateEnd + static_cast<int> (c.tailSeconds * kRate);
         const int total = silentFrom + static_cast<int> (kRate);
-        const Stereo out = play (*e, total, { { 0, c.note, 1.0f, true, 100 }, { 300, c.note, 0.9f, true, 2000 } }, -0.5f);
+        const Stereo out = play (*e, total, { { 0, c.note, 1.0f, true, 100 }, { 300, c.note, 0.9f, true, 2000 } },
+                                 -0.5f);
         EXPECT_GT (peakOf (out.left, 0, 2300) + peakOf (out.right, 0, 2300), 0.01);
         const Stereo tail { { out.left.begin() + silentFrom, out.left.end() },
                             { out.right.begin() + silentFrom, out.right.end() } };
@@ -320,7 +339,8 @@ TEST_P (Engine, ZeroVelocity)
 // sample; the others ignore the length altogether.
 TEST_P (Engine, NoteLength)
 {
-    const auto sound = [&] (int length) {
+    const auto sound = [&] (int length)
+    {
         auto e = prepared (GetParam());
         return play (*e, 9600, { { 0, GetParam().note, 0.9f, false, length } }).left;
     };
@@ -344,17 +364,21 @@ TEST_P (Engine, MacroIndicesTempoAndTransposition)
     const EngineCase& c = GetParam();
     // Long enough for the echoes' first repeats at the default tempo.
     const int total = static_cast<int> (1.5 * kRate);
-    const auto sound = [&] (const std::function<void (IEngine&)>& tweak) {
+    const auto sound = [&] (const std::function<void (IEngine&)>& tweak)
+    {
         auto e = prepared (c);
         tweak (*e);
         return play (*e, total, { { 0, c.note, 1.0f, true, 4800 } }).left;
     };
     const auto plain = sound ([] (IEngine&) {});
-    EXPECT_TRUE (bitwiseEqual (plain, sound ([] (IEngine& e) {
-                     e.setMacro (4, 0.0f);
-                     e.setMacro (-1, 0.0f);
-                     e.setMacro (1000, 1.0f);
-                 })));
+    EXPECT_TRUE (bitwiseEqual (plain,
+                               sound (
+                                   [] (IEngine& e)
+                                   {
+                                       e.setMacro (4, 0.0f);
+                                       e.setMacro (-1, 0.0f);
+                                       e.setMacro (1000, 1.0f);
+                                   })));
     const auto retimed = sound ([] (IEngine& e) { e.setTempo (60.0); });
     const auto transposed = sound ([] (IEngine& e) { e.setPitchOffset (7.0f); });
     EXPECT_EQ (bitwiseEqual (plain, retimed), ! c.followsTempo) << "tempo";
@@ -444,9 +468,10 @@ TEST_P (Engine, FiniteAndBoundedAtTheExtremes)
             const int total = static_cast<int> (1.0 * rate);
             const int gap = total / 10;
             const std::vector<Note> notes {
-                { 0, 24, 1.0f, true, gap + 10 },  { gap, 96, 1.0f, true, gap },    { 2 * gap, 127, 1.0f, false, gap },
-                { 3 * gap, 0, 1.0f, true, 0 },    { 4 * gap, 60, 0.0f, false, gap * 2 },
-                { 5 * gap, 36, 1.0f, true, gap }, { 6 * gap, 48, 1.0f, true, gap }, { 7 * gap, 110, 1.0f, true, gap },
+                { 0, 24, 1.0f, true, gap + 10 },       { gap, 96, 1.0f, true, gap },
+                { 2 * gap, 127, 1.0f, false, gap },    { 3 * gap, 0, 1.0f, true, 0 },
+                { 4 * gap, 60, 0.0f, false, gap * 2 }, { 5 * gap, 36, 1.0f, true, gap },
+                { 6 * gap, 48, 1.0f, true, gap },      { 7 * gap, 110, 1.0f, true, gap },
                 { 8 * gap, 40, 1.0f, false, gap },
             };
             for (int corner = 0; corner < 16; ++corner)
@@ -505,18 +530,20 @@ TEST_P (Engine, OnlyPrepareAllocates)
     auto e = GetParam().make();
     e->prepare (kRate, 512);
     std::vector<float> l (512), r (512);
-    const size_t n = AllocationCounter::count ([&] {
-        for (int b = 0; b < 400; ++b)
+    const size_t n = AllocationCounter::count (
+        [&]
         {
-            e->setMacro (b % 4, (b % 7) / 6.0f);
-            e->setTempo (20.0 + b);
-            e->setPitchOffset (static_cast<float> (b % 5));
-            if (b % 10 == 0)
-                e->trigger (36 + b % 24, 0.8f, b % 20 == 0, 3000);
+            for (int b = 0; b < 400; ++b)
+            {
+                e->setMacro (b % 4, (b % 7) / 6.0f);
+                e->setTempo (20.0 + b);
+                e->setPitchOffset (static_cast<float> (b % 5));
+                if (b % 10 == 0)
+                    e->trigger (36 + b % 24, 0.8f, b % 20 == 0, 3000);
+                e->render (l.data(), r.data(), 512);
+            }
+            e->reset();
             e->render (l.data(), r.data(), 512);
-        }
-        e->reset();
-        e->render (l.data(), r.data(), 512);
-    });
+        });
     EXPECT_EQ (n, 0u);
 }

@@ -54,9 +54,15 @@ struct Shown
 Shown shownOf (IdeasRig& r)
 {
     const auto& p = r.params;
-    return { static_cast<int> (p["seed"]), styleInPlay (r.song.musicInPlay()), r.sounds.currentKit(),
-             static_cast<int> (p["rot"]), static_cast<int> (p["stil"]), static_cast<int> (p["kit"]), p["svang"],
-             p["kross"], r.sounds.choices() };
+    return { static_cast<int> (p["seed"]),
+             styleInPlay (r.song.musicInPlay()),
+             r.sounds.currentKit(),
+             static_cast<int> (p["rot"]),
+             static_cast<int> (p["stil"]),
+             static_cast<int> (p["kit"]),
+             p["svang"],
+             p["kross"],
+             r.sounds.choices() };
 }
 } // namespace
 
@@ -85,8 +91,9 @@ TEST (FeatureIdeaRecord, CaptureHoldsTheSetUpAndApplySkipsMissingEntries)
     EXPECT_FLOAT_EQ (idea.swing, 0.4f);
     EXPECT_EQ (idea.sounds[1], "synt");
     ASSERT_EQ (idea.params.size(), 76u);
-    const std::pair<size_t, const char*> expectedAt[] { { 0, "kross" }, { 5, "ekoNiv" }, { 6, "eko0" }, { 11, "eko5" },
-                                                        { 12, "b1mal" }, { 19, "b1decay" }, { 75, "b8decay" } };
+    const std::pair<size_t, const char*> expectedAt[] { { 0, "kross" },   { 5, "ekoNiv" }, { 6, "eko0" },
+                                                        { 11, "eko5" },   { 12, "b1mal" }, { 19, "b1decay" },
+                                                        { 75, "b8decay" } };
     for (const auto& [i, id] : expectedAt)
         EXPECT_EQ (idea.params[i].first, id);
     for (const auto& [id, v] : idea.params)
@@ -174,7 +181,10 @@ TEST (FeatureIdeaHistory, StepsWrapAroundBothWays)
     ASSERT_EQ (r.history.count(), 3);
     ASSERT_EQ (r.history.index(), 2);
 
-    struct Step { int direction, index; };
+    struct Step
+    {
+        int direction, index;
+    };
     const Step steps[] { { 1, 0 }, { -1, 2 }, { -1, 1 }, { -1, 0 }, { -1, 2 }, { 1, 0 }, { 1, 1 } };
     for (const auto& s : steps)
     {
@@ -222,7 +232,8 @@ TEST (FeatureIdeaHistory, DescriptionNamesStyleKitAndKey)
     p.set ("rot", 7.0f);
     r.sounds.refresh();
     r.history.newIdea (r.random);
-    const auto expectIdea = [&] (const Outcome& o, const std::string& style, const char* kit, int key) {
+    const auto expectIdea = [&] (const Outcome& o, const std::string& style, const char* kit, int key)
+    {
         EXPECT_EQ (o.kind, OutcomeKind::idea);
         EXPECT_EQ (o.index, 0);
         EXPECT_EQ (o.count, 2);

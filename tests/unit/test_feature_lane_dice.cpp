@@ -65,7 +65,7 @@ TEST (FeatureLaneDice, OneLaneGetsValidSettings)
 
         const float target = p[laneId (lane, param::mal)], steps = p[laneId (lane, param::steg)];
         const float hits = p[laneId (lane, param::slag)], depth = p[laneId (lane, param::djup)];
-        EXPECT_NE (target, 0.0f); // never "Av"
+        EXPECT_NE (target, 0.0f);                        // never "Av"
         EXPECT_NE (p[laneId (lane, param::takt)], 3.0f); // never "1/4"
         EXPECT_GE (hits, 1.0f);
         EXPECT_LE (hits, std::max (steps / 2.0f, 1.0f));
@@ -75,7 +75,8 @@ TEST (FeatureLaneDice, OneLaneGetsValidSettings)
         if (depth < 0.0f)
         {
             negative = true;
-            EXPECT_TRUE (static_cast<int> (target) == BanaFilter || static_cast<int> (target) == BanaTon); // only Filter and Ton go negative
+            EXPECT_TRUE (static_cast<int> (target) == BanaFilter
+                         || static_cast<int> (target) == BanaTon); // only Filter and Ton go negative
         }
         EXPECT_GE (p[laneId (lane, param::decay)], 0.1f - 1e-6f);
         EXPECT_LE (p[laneId (lane, param::decay)], 0.6f + 1e-6f);

@@ -99,16 +99,18 @@ TEST (FeatureLearnedStyle, PublishingWaitsForABlockThatReadsTheSpareRecord)
 
     std::atomic<bool> reading { false }, released { false };
     std::string seen;
-    std::thread audio ([&] {
-        LearnedStyleExchange::BlockScope block (exchange);
-        const auto r = exchange.acquire(); // record "A", version 1
-        reading.store (true);
-        // Holds the block while the message thread publishes twice; the
-        // second publication would overwrite "A".
-        std::this_thread::sleep_for (std::chrono::milliseconds (30));
-        seen = r.record->name();
-        released.store (true);
-    });
+    std::thread audio (
+        [&]
+        {
+            LearnedStyleExchange::BlockScope block (exchange);
+            const auto r = exchange.acquire(); // record "A", version 1
+            reading.store (true);
+            // Holds the block while the message thread publishes twice; the
+            // second publication would overwrite "A".
+            std::this_thread::sleep_for (std::chrono::milliseconds (30));
+            seen = r.record->name();
+            released.store (true);
+        });
     while (! reading.load())
         std::this_thread::yield();
 

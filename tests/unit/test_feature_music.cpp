@@ -90,7 +90,8 @@ TEST (FeatureMusicInPlay, StyleAndKitGiveThePreviousResultsForEveryInput)
     for (const int seed : seeds)
         for (int styleSetting = -1; styleSetting <= kLearnedStyleIndex; ++styleSetting)
             for (const bool hasLearned : { false, true })
-                for (const auto [playing, sameSong] : { std::pair { false, false }, { false, true }, { true, false }, { true, true } })
+                for (const auto [playing, sameSong] :
+                     { std::pair { false, false }, { false, true }, { true, false }, { true, true } })
                     for (int liveStyle = -1; liveStyle <= kLearnedStyleIndex + 1; ++liveStyle)
                     {
                         const Inputs in { seed, styleSetting, hasLearned, playing, sameSong, liveStyle };
@@ -120,7 +121,9 @@ TEST (FeatureMusicInPlay, NamedCases)
     const Case cases[] {
         // "LESS IS MORE" has four kits; 126 mod 4 = 2.
         { "fixed style, stopped", { 126, 0, false, false, false, 0 }, 0, kitNamed ("Kall Härdning") },
-        { "automatic style", { 126, -1, false, false, false, 0 }, auto126,
+        { "automatic style",
+          { 126, -1, false, false, false, 0 },
+          auto126,
           kitIndexOf (rowAuto.kits[126 % rowAuto.count()]) },
         { "learned setting, nothing learned", { 126, 16, false, false, false, 0 }, 0, kitNamed ("Kall Härdning") },
         { "learned style", { 126, 16, true, false, false, 0 }, kLearnedStyleIndex, kitNamed ("Vombak Grund") },

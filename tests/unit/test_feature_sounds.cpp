@@ -36,7 +36,8 @@ struct SoundsRig
 
 std::string lower (std::string s)
 {
-    std::transform (s.begin(), s.end(), s.begin(), [] (unsigned char c) { return static_cast<char> (std::tolower (c)); });
+    std::transform (s.begin(), s.end(), s.begin(),
+                    [] (unsigned char c) { return static_cast<char> (std::tolower (c)); });
     return s;
 }
 } // namespace
@@ -125,7 +126,7 @@ TEST (FeatureSounds, ChoicesSyntAcidSampleAndFallbacks)
         EXPECT_EQ (r.rack.acid[Bas]->variant.load(), a.variant) << a.choice;
         EXPECT_EQ (s.soundNameOf (Bas), a.choice);
         const std::string expected = "BRUX " + std::string (acidRecipes[a.recipe].name) + " "
-                                   + std::to_string (static_cast<int> (a.variant) % 100);
+            + std::to_string (static_cast<int> (a.variant) % 100);
         EXPECT_EQ (s.displayName (Bas), a.shown != nullptr ? std::string (a.shown) : expected) << a.choice;
     }
     // Only the exact prefix means acid.
@@ -211,7 +212,8 @@ TEST (FeatureSounds, TheKitFollowsTheStyleInPlay)
     SoundsRig r;
     r.params.set ("seed", 2.0f);
     r.sounds.refresh();
-    const auto kitOfStyle = [] (int style) {
+    const auto kitOfStyle = [] (int style)
+    {
         const auto& row = kStyleKits[style];
         return kitIndexOf (row.kits[2 % row.count()]);
     };

@@ -186,9 +186,7 @@ TEST (FeatureSpark, MakesExactlyOneChangeOnAFreeTrackAndSaysWhich)
                 case OutcomeKind::laneRolled:
                 case OutcomeKind::lanesRolled:
                 case OutcomeKind::styleLearned:
-                case OutcomeKind::nothingLearned:
-                    ADD_FAILURE() << "not a spark: " << static_cast<int> (o.kind);
-                    break;
+                case OutcomeKind::nothingLearned: ADD_FAILURE() << "not a spark: " << static_cast<int> (o.kind); break;
             }
             // Locked tracks keep their sound, echo send and pattern; the song
             // goes on: seed and style never move.
@@ -201,9 +199,9 @@ TEST (FeatureSpark, MakesExactlyOneChangeOnAFreeTrackAndSaysWhich)
             EXPECT_EQ (std::count (changed.begin(), changed.end(), "seed"), 0);
             EXPECT_EQ (std::count (changed.begin(), changed.end(), "stil"), 0);
         }
-        for (const auto kind : { OutcomeKind::sparkSound, OutcomeKind::sparkRhythm, OutcomeKind::sparkLane,
-                                 OutcomeKind::sparkEcho, OutcomeKind::sparkKit, OutcomeKind::sparkChaos,
-                                 OutcomeKind::sparkSwing })
+        for (const auto kind :
+             { OutcomeKind::sparkSound, OutcomeKind::sparkRhythm, OutcomeKind::sparkLane, OutcomeKind::sparkEcho,
+               OutcomeKind::sparkKit, OutcomeKind::sparkChaos, OutcomeKind::sparkSwing })
             EXPECT_GT (kinds[kind], 0) << static_cast<int> (kind);
     }
 }

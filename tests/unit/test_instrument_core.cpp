@@ -31,16 +31,18 @@ TEST (SeqLock, ReadersNeverSeeHalfAStore)
 {
     auto lock = std::make_unique<brux::SeqLock<Record>>();
     std::atomic<bool> done { false };
-    std::thread writer ([&] {
-        Record r {};
-        for (int64_t i = 1; i <= 200000; ++i)
+    std::thread writer (
+        [&]
         {
-            for (auto& w : r.words)
-                w = i;
-            lock->store (r);
-        }
-        done = true;
-    });
+            Record r {};
+            for (int64_t i = 1; i <= 200000; ++i)
+            {
+                for (auto& w : r.words)
+                    w = i;
+                lock->store (r);
+            }
+            done = true;
+        });
     int64_t reads = 0, last = 0;
     while (! done.load())
     {
@@ -212,8 +214,9 @@ TEST (InstrumentCore, AHostedInstrumentPlaysItsTrackInsteadOfTheEngine)
     FakeHost host;
     core->setHostedInstruments (&host);
     const auto events = play (*core, oneBar, 512, true, kickOnly);
-    EXPECT_EQ (host.kickEvents, std::count_if (events.begin(), events.end(),
-                                               [] (const Played& p) { return p.event.lane == brux::Kick; }));
+    EXPECT_EQ (
+        host.kickEvents,
+        std::count_if (events.begin(), events.end(), [] (const Played& p) { return p.event.lane == brux::Kick; }));
     EXPECT_GE (host.kickMacro, 0.0f);
 
     // The hosted constant reaches the output in place of the kick's thumps:

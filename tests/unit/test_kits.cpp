@@ -65,8 +65,8 @@ TEST (KitsTable, TracksReadTheirColumns)
     EXPECT_STREQ (brux::kitSample (acid, 4), "B03_Acid_Squelch_F");
     EXPECT_STREQ (brux::kitSample (acid, 5), "B04_Acid_Soft_F"); // a bass sample on STAB
     const brux::Kit& smedjan = brux::kKits[0];
-    const std::pair<int, const char*> primary[] { { 0, "K29_Stad_Kick_F" }, { 1, "H23_Smideshat" },
-                                                  { 2, "P48_Hammarknack" }, { 3, "F01_Stad_F" },
+    const std::pair<int, const char*> primary[] { { 0, "K29_Stad_Kick_F" },  { 1, "H23_Smideshat" },
+                                                  { 2, "P48_Hammarknack" },  { 3, "F01_Stad_F" },
                                                   { 4, "B21_Techno_Bas_F" }, { 5, "F12_Gjutklocka_F" } };
     for (const auto& [track, sample] : primary)
         EXPECT_STREQ (brux::kitSample (smedjan, track), sample) << "track " << track;
@@ -82,7 +82,8 @@ TEST (KitsTable, EverySampleAKitNamesIsInTheLibrary)
 {
     auto& lib = brux::SampleLibrary::get();
     for (const auto& kit : brux::kKits)
-        for (const char* sample : { kit.kick, kit.hat, kit.hatOpen, kit.click, kit.perc, kit.percAlt, kit.bass, kit.stab })
+        for (const char* sample :
+             { kit.kick, kit.hat, kit.hatOpen, kit.click, kit.perc, kit.percAlt, kit.bass, kit.stab })
         {
             ASSERT_NE (sample, nullptr) << kit.name;
             EXPECT_NE (lib.load (sample), nullptr) << kit.name << ": " << sample;

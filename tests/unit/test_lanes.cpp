@@ -73,7 +73,7 @@ struct Played
 };
 
 Played play (Lanes& lanes, const LaneSettings* settings, int64_t fromSample, int64_t samples, int blockSize,
-          double bpm = 120.0, double rate = 48000.0, bool playing = true)
+             double bpm = 120.0, double rate = 48000.0, bool playing = true)
 {
     Played run;
     Event events[kMaxEvents];
@@ -102,7 +102,7 @@ TEST (LanesEuclid, KnownPatterns)
     struct Case
     {
         int steps, hits, rotate;
-        std::vector<int> expected;  // hit positions in one cycle
+        std::vector<int> expected; // hit positions in one cycle
     };
     // Worked by hand: tick i hits when (i * h) mod steps < h.
     const Case cases[] {
@@ -111,7 +111,7 @@ TEST (LanesEuclid, KnownPatterns)
         { 8, 5, 0, { 0, 2, 4, 5, 7 } },
         { 16, 4, 2, { 2, 6, 10, 14 } },
         { 16, 7, 0, { 0, 3, 5, 7, 10, 12, 14 } },
-        { 4, 9, 0, { 0, 1, 2, 3 } },  // more hits than steps: every tick
+        { 4, 9, 0, { 0, 1, 2, 3 } }, // more hits than steps: every tick
         { 8, 0, 0, {} },
         { 1, 1, 5, { 0 } },
     };
@@ -186,7 +186,8 @@ TEST (LanesTiming, TickLengthInSamplesForEveryRate)
         const Played run = play (lanes, s.lanes, 0, 10 * 30000 + 1, 512);
         ASSERT_GE (run.hits[0].size(), 10u) << banaRateName (rate);
         for (size_t i = 0; i < run.hits[0].size(); ++i)
-            EXPECT_NEAR (static_cast<double> (run.hits[0][i]), i * expected[rate], 1.0) << banaRateName (rate) << " tick " << i;
+            EXPECT_NEAR (static_cast<double> (run.hits[0][i]), i * expected[rate], 1.0)
+                << banaRateName (rate) << " tick " << i;
     }
 }
 
@@ -256,7 +257,7 @@ TEST (LanesEnvelope, AvLaneMakesNoTicksAndLetsItsEnvelopeFade)
     const float before = lanes.display (0).envelope;
     ASSERT_GT (before, 0.9f);
 
-    s.lanes[0].target = BanaAv;  // switched off mid-play: steps and hits no longer matter
+    s.lanes[0].target = BanaAv; // switched off mid-play: steps and hits no longer matter
     const Played run = play (lanes, s.lanes, 512, 6000 * 4, 512);
     EXPECT_TRUE (run.hits[0].empty());
     float expect = before;
@@ -318,13 +319,13 @@ namespace
 AllOff busySetup()
 {
     AllOff s;
-    s.lanes[0] = euclid (BanaFilter, 5, 2, 0, 4, 0.2f);       // 1/16T
-    s.lanes[1] = euclid (BanaKross, 7, 3, 2, 7, 0.5f);        // 5/16
-    s.lanes[3] = euclid (BanaRoteraNasta, 3, 2, 0, 0, 0.1f);  // 1/32
-    s.lanes[4] = euclid (BanaHacka, 9, 4, 0, 8, 0.05f);       // 5-del
-    s.lanes[5] = euclid (BanaTon, 11, 5, 3, 5, 0.4f);         // 1/8T
-    s.lanes[6] = euclid (BanaM2, 4, 1, 0, 6, 0.9f);           // 3/16
-    s.lanes[7] = euclid (BanaRoteraNasta, 6, 5, 0, 8, 0.3f);  // 5-del
+    s.lanes[0] = euclid (BanaFilter, 5, 2, 0, 4, 0.2f);      // 1/16T
+    s.lanes[1] = euclid (BanaKross, 7, 3, 2, 7, 0.5f);       // 5/16
+    s.lanes[3] = euclid (BanaRoteraNasta, 3, 2, 0, 0, 0.1f); // 1/32
+    s.lanes[4] = euclid (BanaHacka, 9, 4, 0, 8, 0.05f);      // 5-del
+    s.lanes[5] = euclid (BanaTon, 11, 5, 3, 5, 0.4f);        // 1/8T
+    s.lanes[6] = euclid (BanaM2, 4, 1, 0, 6, 0.9f);          // 3/16
+    s.lanes[7] = euclid (BanaRoteraNasta, 6, 5, 0, 8, 0.3f); // 5-del
     return s;
 }
 
@@ -343,9 +344,9 @@ TEST (LanesJump, ReplayAfterJumpingBackMatchesTheFirstPass)
 {
     const AllOff s = busySetup();
     auto lanes = std::make_unique<Lanes>();
-    const int64_t stretch = 4 * 4 * 24000;  // four bars
+    const int64_t stretch = 4 * 4 * 24000; // four bars
     const Played first = play (*lanes, s.lanes, 0, stretch, 512);
-    play (*lanes, s.lanes, stretch, stretch, 512);  // keep going, rotations pile up
+    play (*lanes, s.lanes, stretch, stretch, 512); // keep going, rotations pile up
     const Played again = play (*lanes, s.lanes, 0, stretch, 512);
     // Lanes that hit at position 0 match from the first sample; the others
     // from their first hit, before which the old envelope is still fading.
@@ -366,7 +367,7 @@ TEST (LanesJump, JumpingForwardPlaysAsIfStartedThere)
     auto jumped = std::make_unique<Lanes>();
     auto fresh = std::make_unique<Lanes>();
     play (*jumped, s.lanes, 0, 2 * 4 * 24000 + 700, 512);
-    const int64_t target = 37 * 4 * 24000 + 12345;  // bar 37, mid-tick
+    const int64_t target = 37 * 4 * 24000 + 12345; // bar 37, mid-tick
     const Played a = play (*jumped, s.lanes, target, 2 * 4 * 24000, 512);
     const Played b = play (*fresh, s.lanes, target, 2 * 4 * 24000, 512);
     for (int j = 0; j < kNumBanor; ++j)
@@ -391,7 +392,7 @@ TEST (LanesJump, OnlyAMoveOfMoreThanATwentiethOfAQuarterCountsAsAJump)
     const double bpm = 120.0, rate = 48000.0;
     Lanes lanes;
     play (lanes, s.lanes, 0, 5 * 24000 + 6000, 512);
-    ASSERT_EQ (lanes.display (0).rotation, 6);  // quarters 0..5
+    ASSERT_EQ (lanes.display (0).rotation, 6); // quarters 0..5
 
     Event none[kMaxEvents];
     const double next = (5 * 24000 + 6000) / 24000.0;
@@ -399,7 +400,7 @@ TEST (LanesJump, OnlyAMoveOfMoreThanATwentiethOfAQuarterCountsAsAJump)
     EXPECT_EQ (lanes.display (0).rotation, 6);
     lanes.process (s.lanes, next + 0.04 + 512 / 24000.0 + 0.06, bpm, rate, 512, true, none, 0);
     EXPECT_EQ (lanes.display (0).rotation, 0);
-    lanes.process (s.lanes, next - 1.5, bpm, rate, 512, true, none, 0);  // and backwards
+    lanes.process (s.lanes, next - 1.5, bpm, rate, 512, true, none, 0); // and backwards
     EXPECT_EQ (lanes.display (0).rotation, 0);
 }
 
@@ -415,8 +416,8 @@ TEST (LanesRotation, RoteraNastaShiftsTheNextLaneOncePerHitAndWraps)
     const Played first = play (lanes, s.lanes, 0, bar, 512);
     EXPECT_EQ (lanes.display (0).rotation, 4);
     const Played rest = play (lanes, s.lanes, bar, 15 * bar, 512);
-    EXPECT_EQ (lanes.display (0).rotation, 0);  // 16 bars x 4 = 64
-    EXPECT_EQ (lanes.display (7).rotation, 0);  // nobody shifts lane 8
+    EXPECT_EQ (lanes.display (0).rotation, 0); // 16 bars x 4 = 64
+    EXPECT_EQ (lanes.display (7).rotation, 0); // nobody shifts lane 8
 
     // Lane 8 hits on ticks 0, 4, 8, ...; at a shared tick lane 1 goes first, so
     // lane 1's offset at tick k is the number of those hits before k, and its
@@ -548,9 +549,9 @@ TEST_F (LanesTon, BassNoteAtAHitRisesBySixSemitonesAtHalfDepth)
     EXPECT_EQ (events[1].note, 49);
     EXPECT_EQ (events[2].note, 75);
     float semis = -1.0f;
-    EXPECT_TRUE (lanes.pitchOffset (Hat, semis));  // no Ton lane: offset reset to 0
+    EXPECT_TRUE (lanes.pitchOffset (Hat, semis)); // no Ton lane: offset reset to 0
     EXPECT_EQ (semis, 0.0f);
-    EXPECT_FALSE (lanes.pitchOffset (Bas, semis));  // notes carry the shift instead
+    EXPECT_FALSE (lanes.pitchOffset (Bas, semis)); // notes carry the shift instead
 }
 
 TEST_F (LanesTon, AllTracksRoundHalvesToEvenAndDrumsTakeTheFirstEventsShift)
@@ -558,9 +559,10 @@ TEST_F (LanesTon, AllTracksRoundHalvesToEvenAndDrumsTakeTheFirstEventsShift)
     struct Case
     {
         float depth;
-        int shift;  // 12 * depth, halves to even
+        int shift; // 12 * depth, halves to even
     };
-    for (const Case c : { Case { 0.125f, 2 }, Case { 0.375f, 4 }, Case { 0.625f, 8 }, Case { -0.375f, -4 }, Case { -0.125f, -2 } })
+    for (const Case c :
+         { Case { 0.125f, 2 }, Case { 0.375f, 4 }, Case { 0.625f, 8 }, Case { -0.375f, -4 }, Case { -0.125f, -2 } })
     {
         Lanes fresh;
         Event ev[kMaxEvents] { makeEvent (0, Kick, 36), makeEvent (0, Perc, 75), makeEvent (0, Stab, 125),
@@ -572,19 +574,19 @@ TEST_F (LanesTon, AllTracksRoundHalvesToEvenAndDrumsTakeTheFirstEventsShift)
         EXPECT_EQ (ev[1].note, 75 + c.shift) << c.depth;
         EXPECT_EQ (ev[2].note, std::min (125 + c.shift, 127)) << c.depth;
         EXPECT_EQ (ev[3].note, std::max (2 + c.shift, 0)) << c.depth;
-        EXPECT_EQ (ev[0].note, 36);  // drum notes stay
+        EXPECT_EQ (ev[0].note, 36); // drum notes stay
         float semis = 0.0f;
         ASSERT_TRUE (fresh.pitchOffset (Kick, semis));
-        EXPECT_FLOAT_EQ (semis, 12.0f * c.depth);  // from the event at the hit, not the later one
-        EXPECT_FALSE (fresh.pitchOffset (Hat, semis));  // a Ton lane but no HAT event: left as it is
+        EXPECT_FLOAT_EQ (semis, 12.0f * c.depth);      // from the event at the hit, not the later one
+        EXPECT_FALSE (fresh.pitchOffset (Hat, semis)); // a Ton lane but no HAT event: left as it is
     }
 }
 
 TEST_F (LanesTon, MatchingLanesAddUpAndOtherTracksAreUntouched)
 {
-    s.lanes[0] = everyTick (BanaTon, Perc, 3, 0.25f);  // +3
-    s.lanes[5] = everyTick (BanaTon, Perc, 3, 0.5f);   // +6
-    s.lanes[6] = everyTick (BanaTon, Stab, 3, -1.0f);  // STAB only
+    s.lanes[0] = everyTick (BanaTon, Perc, 3, 0.25f); // +3
+    s.lanes[5] = everyTick (BanaTon, Perc, 3, 0.5f);  // +6
+    s.lanes[6] = everyTick (BanaTon, Stab, 3, -1.0f); // STAB only
     add (makeEvent (0, Perc, 70));
     add (makeEvent (0, Bas, 43));
     run();
@@ -606,7 +608,7 @@ TEST_F (LanesStutter, RepeatCountFollowsDepthAThirtySecondApartEachQuieter)
                           Case { 1.0f, 4 }, Case { -1.0f, 4 } })
     {
         AllOff set;
-        set.lanes[3] = everyTick (BanaStutter, Hat, 3, c.depth);  // hits at sample 0 only
+        set.lanes[3] = everyTick (BanaStutter, Hat, 3, c.depth); // hits at sample 0 only
         Lanes fresh;
         Event ev[kMaxEvents] { makeEvent (0, Hat, 46, 0.8f, 5000, 1), makeEvent (10, Kick, 36) };
         std::vector<std::pair<int64_t, Event>> heard;
@@ -630,7 +632,7 @@ TEST_F (LanesStutter, RepeatCountFollowsDepthAThirtySecondApartEachQuieter)
             EXPECT_EQ (hats[1 + m].first, m * 3000) << c.depth << " repeat " << m;
             EXPECT_NEAR (e.velocity, velocities[m], 1e-6f);
             EXPECT_EQ (e.open, 0);
-            EXPECT_EQ (e.length, 3000);  // the note's 5000 cut to the spacing
+            EXPECT_EQ (e.length, 3000); // the note's 5000 cut to the spacing
             EXPECT_EQ (e.note, 46);
         }
     }
@@ -645,7 +647,7 @@ TEST_F (LanesStutter, SpacingFollowsTempoAndQuietNotesStayAudible)
     for (int b = 0; b < 20; ++b)
     {
         run (b * 512 * 137.0 / 60.0 / 44100.0, 512, 137.0, 44100.0);
-        for (int e = (b == 0 ? 1 : 0); e < count; ++e)  // skip the original note
+        for (int e = (b == 0 ? 1 : 0); e < count; ++e) // skip the original note
         {
             reps.push_back (events[e]);
             reps.back().offset += b * 512;
@@ -658,7 +660,7 @@ TEST_F (LanesStutter, SpacingFollowsTempoAndQuietNotesStayAudible)
         EXPECT_EQ (reps[m].offset, m * 2414);
         EXPECT_EQ (reps[m].length, 100);
     }
-    EXPECT_EQ (reps[3].velocity, 0.05f);  // 0.55 * 0.06 is clamped up
+    EXPECT_EQ (reps[3].velocity, 0.05f); // 0.55 * 0.06 is clamped up
 }
 
 TEST_F (LanesStutter, NoLastEventMeansNothingToRepeat)
@@ -708,7 +710,7 @@ TEST_F (LanesStutter, SortIsStableWithRepeatsAfterSequencerEventsAtTheSameOffset
     EXPECT_EQ (events[1].offset, 0);
     EXPECT_EQ (events[2].lane, Hat);
     EXPECT_EQ (events[2].offset, 100);
-    EXPECT_EQ (events[2].open, 1);  // the original, not a repeat
+    EXPECT_EQ (events[2].open, 1); // the original, not a repeat
 }
 
 TEST (LanesSort, MatchesAStableSortByOffset)
@@ -779,9 +781,9 @@ namespace
 // Plays back a scripted list of draws; records what was asked.
 struct ScriptedRandom
 {
-    std::vector<double> draws;  // nextInt takes the integer, nextFloat the value
+    std::vector<double> draws; // nextInt takes the integer, nextFloat the value
     size_t next = 0;
-    std::vector<int> asked;     // bound of each nextInt, -1 for nextFloat
+    std::vector<int> asked; // bound of each nextInt, -1 for nextFloat
 
     int nextInt (int n)
     {

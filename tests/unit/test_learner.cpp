@@ -46,12 +46,30 @@ std::vector<ExportNote> playStyle (const Style& style, float totalSwing, int bar
             double length16 = 1.0;
             switch (t)
             {
-                case Kick: note = 36; length16 = 1.0; break;
-                case Hat: note = st.open ? 46 : 42; length16 = st.open ? 1.0 : 0.3; break;
-                case Click: note = 37; length16 = 0.25; break;
-                case Perc: note = std::max (40, st.interval < 36 ? 75 + st.interval : 110); length16 = 0.25; break;
-                case Bas: note = std::clamp (st.interval + 43, 24, 72); length16 = 0.8; break;
-                default: note = 55; length16 = 1.0; break;
+                case Kick:
+                    note = 36;
+                    length16 = 1.0;
+                    break;
+                case Hat:
+                    note = st.open ? 46 : 42;
+                    length16 = st.open ? 1.0 : 0.3;
+                    break;
+                case Click:
+                    note = 37;
+                    length16 = 0.25;
+                    break;
+                case Perc:
+                    note = std::max (40, st.interval < 36 ? 75 + st.interval : 110);
+                    length16 = 0.25;
+                    break;
+                case Bas:
+                    note = std::clamp (st.interval + 43, 24, 72);
+                    length16 = 0.8;
+                    break;
+                default:
+                    note = 55;
+                    length16 = 1.0;
+                    break;
             }
             const double position = (s + x) / 4.0;
             if (t == Stab)
@@ -80,7 +98,12 @@ Bytes foreignFileOf (const std::vector<ExportNote>& notes, double bpm, uint16_t 
 {
     const bool smpte = (division & 0x8000) != 0;
     const double ticksPerQuarter = smpte ? 1000.0 * 60.0 / bpm : division;
-    struct Timed { int64_t tick; int kind; MidiEvent e; };
+    struct Timed
+    {
+        int64_t tick;
+        int kind;
+        MidiEvent e;
+    };
     std::vector<Timed> timed;
     for (const auto& n : notes)
     {
@@ -99,15 +122,16 @@ Bytes foreignFileOf (const std::vector<ExportNote>& notes, double bpm, uint16_t 
         timed.push_back ({ off, 0, MidiEvent::channelMessage (off, 0x90 | channel, note, 0) });
     }
     std::stable_sort (timed.begin(), timed.end(),
-                      [] (const Timed& a, const Timed& b) { return a.tick != b.tick ? a.tick < b.tick : a.kind < b.kind; });
+                      [] (const Timed& a, const Timed& b)
+                      { return a.tick != b.tick ? a.tick < b.tick : a.kind < b.kind; });
     MidiFile f;
     f.format = 0;
     f.division = division;
     MidiTrack t;
     const uint32_t us = static_cast<uint32_t> (std::lround (60'000'000.0 / bpm));
-    t.events.push_back (MidiEvent::meta (0, meta::tempo,
-                                         { static_cast<char> (us >> 16), static_cast<char> ((us >> 8) & 0xFF),
-                                           static_cast<char> (us & 0xFF) }));
+    t.events.push_back (MidiEvent::meta (
+        0, meta::tempo,
+        { static_cast<char> (us >> 16), static_cast<char> ((us >> 8) & 0xFF), static_cast<char> (us & 0xFF) }));
     for (auto& x : timed)
         t.events.push_back (std::move (x.e));
     f.tracks.push_back (std::move (t));
@@ -245,12 +269,16 @@ TEST (Learner, SwingAndMicroAreMeasuredInTheStyleUnits)
 {
     Style plain = kStyles[0];
     plain.pat[1] = "xxxxxxxxxxxxxxxx";
-    struct Case { float total; float baseSwing; float want; };
+    struct Case
+    {
+        float total;
+        float baseSwing;
+        float want;
+    };
     const Case cases[] {
-        { 0.0f, 0.15f, 0.0f },   // less swing than the player adds: none of its own
-        { 0.45f, 0.15f, 0.3f },
-        { 0.65f, 0.15f, 0.5f },
-        { 1.5f, 0.15f, 0.85f },  // the delay stops at a quarter sixteenth
+        { 0.0f, 0.15f, 0.0f }, // less swing than the player adds: none of its own
+        { 0.45f, 0.15f, 0.3f }, { 0.65f, 0.15f, 0.5f },
+        { 1.5f, 0.15f, 0.85f }, // the delay stops at a quarter sixteenth
         { 0.45f, 0.0f, 0.45f },
     };
     for (const auto& c : cases)
@@ -273,7 +301,11 @@ TEST (Learner, SwingAndMicroAreMeasuredInTheStyleUnits)
 
 TEST (Learner, NotesGoToTracksByNameChannelAndPitch)
 {
-    struct Note { int channel; int note; };
+    struct Note
+    {
+        int channel;
+        int note;
+    };
     struct Case
     {
         const char* what;
@@ -388,7 +420,7 @@ TEST (Learner, SlotsAndWeightsFollowWhatVaries)
     EXPECT_EQ (s.pattern (Hat), "..x...x...x...x.");
     EXPECT_EQ (s.slotPattern (Hat), "..x...x...x..xx."); // where the loops ever played
     EXPECT_EQ (s.pattern (Click), "....x...........");
-    EXPECT_EQ (s.slotPattern (Click), "....x.x.........");  // never varied: an eighth later too
+    EXPECT_EQ (s.slotPattern (Click), "....x.x........."); // never varied: an eighth later too
     EXPECT_EQ (s.slotPattern (Kick), "");                  // the kick never gets extra hits
     EXPECT_EQ (s.slotPattern (Bas), "");                   // silent tracks neither
     EXPECT_EQ (s.pattern (Bas), "................");
@@ -436,7 +468,8 @@ LearnedStyle sample()
     LearnedStyle s;
     s.setName ("GROOVE");
     s.setOrigin ("groove.mid, b.mid");
-    const char* pats[] { "X...x...x...x...", "..O...O...O...O.", "....x.......x...", "x.3x..5.7", ".xo..xox.ox..xo.", "g.........." };
+    const char* pats[] { "X...x...x...x...", "..O...O...O...O.", "....x.......x...",
+                         "x.3x..5.7",        ".xo..xox.ox..xo.", "g.........." };
     for (int t = 0; t < kNumTracks; ++t)
     {
         s.setPattern (t, pats[t]);
@@ -507,12 +540,18 @@ TEST (LearnerRecord, PropertiesInSavedOrderAndFormat)
     const StyleProperties want {
         { "name", "GROOVE" },
         { "origin", "groove.mid, b.mid" },
-        { "pat0", "X...x...x...x..." }, { "slot0", "" },
-        { "pat1", "..O...O...O...O." }, { "slot1", "..x.x.x.x.x.x.x." },
-        { "pat2", "....x.......x..." }, { "slot2", "..x.x.x.x.x.x.x." },
-        { "pat3", "x.3x..5.7" }, { "slot3", "..x.x.x.x.x.x.x." },
-        { "pat4", ".xo..xox.ox..xo." }, { "slot4", "..x.x.x.x.x.x.x." },
-        { "pat5", "g.........." }, { "slot5", "..x.x.x.x.x.x.x." },
+        { "pat0", "X...x...x...x..." },
+        { "slot0", "" },
+        { "pat1", "..O...O...O...O." },
+        { "slot1", "..x.x.x.x.x.x.x." },
+        { "pat2", "....x.......x..." },
+        { "slot2", "..x.x.x.x.x.x.x." },
+        { "pat3", "x.3x..5.7" },
+        { "slot3", "..x.x.x.x.x.x.x." },
+        { "pat4", ".xo..xox.ox..xo." },
+        { "slot4", "..x.x.x.x.x.x.x." },
+        { "pat5", "g.........." },
+        { "slot5", "..x.x.x.x.x.x.x." },
         // The double that holds the float exactly, in its shortest text.
         { "swing", "0.30000001192092896" },
         { "micro", "0.15000000596046448" },
@@ -532,14 +571,29 @@ TEST (LearnerRecord, PropertiesInSavedOrderAndFormat)
 TEST (LearnerRecord, DamagedPropertiesKeepWhatCanBeRead)
 {
     const LearnedStyle good = sample();
-    struct Case { const char* key; const char* value; };
+    struct Case
+    {
+        const char* key;
+        const char* value;
+    };
     const Case damaged[] {
-        { "swing", "fast" }, { "swing", "-0.1" }, { "swing", "nan" }, { "swing", "" },
-        { "micro", "0.1x" }, { "micro", "1e9" },
-        { "bpm", "12.5" }, { "bpm", "0" }, { "bpm", "99999999999999999999" },
-        { "weights", "1,2,3" }, { "weights", "1,2,3,4,5,6,7" }, { "weights", "1,2,,4,5,6" }, { "weights", "1,2,3,4,5,inf" },
+        { "swing", "fast" },
+        { "swing", "-0.1" },
+        { "swing", "nan" },
+        { "swing", "" },
+        { "micro", "0.1x" },
+        { "micro", "1e9" },
+        { "bpm", "12.5" },
+        { "bpm", "0" },
+        { "bpm", "99999999999999999999" },
+        { "weights", "1,2,3" },
+        { "weights", "1,2,3,4,5,6,7" },
+        { "weights", "1,2,,4,5,6" },
+        { "weights", "1,2,3,4,5,inf" },
         { "weights", "1,2,3,4,5,-1" },
-        { "scale", "0,0,0,3,7,10,12" }, { "scale", "0,0,0,3,7,10,12,300" }, { "scale", "0,0,0,3,7,10,12,x" },
+        { "scale", "0,0,0,3,7,10,12" },
+        { "scale", "0,0,0,3,7,10,12,300" },
+        { "scale", "0,0,0,3,7,10,12,x" },
     };
     for (const auto& d : damaged)
     {
@@ -564,16 +618,16 @@ TEST (LearnerRecord, DamagedPropertiesKeepWhatCanBeRead)
     // cut to their limits at character boundaries.
     const std::string longName = "ÅÄÖ-" + std::string (60, 'x');
     const LearnedStyle partial = fromProperties ({ { "colour", "blue" },
-                                                  { "pat9", "x" },
-                                                  { "name", longName },
-                                                  { "origin", std::string (200, 'o') + "\x01" },
-                                                  { "pat2", std::string (40, 'x') } });
+                                                   { "pat9", "x" },
+                                                   { "name", longName },
+                                                   { "origin", std::string (200, 'o') + "\x01" },
+                                                   { "pat2", std::string (40, 'x') } });
     EXPECT_EQ (partial.name(), longName.substr (0, 39));
     EXPECT_EQ (partial.origin(), std::string (159, 'o'));
     EXPECT_EQ (partial.pattern (2), std::string (32, 'x'));
     EXPECT_EQ (partial.pattern (1), "");
     EXPECT_EQ (partial.style().bpm, 0);
 
-    EXPECT_EQ (cleanUtf8 ("ÅÄÖ", 5), "ÅÄ");           // two-byte letters are not split
+    EXPECT_EQ (cleanUtf8 ("ÅÄÖ", 5), "ÅÄ");               // two-byte letters are not split
     EXPECT_EQ (cleanUtf8 ("a\xC3(b\xFF\tc", 10), "a(bc"); // broken sequences and controls dropped
 }

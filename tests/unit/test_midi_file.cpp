@@ -24,8 +24,9 @@ Bytes header (int format, int tracks, uint16_t division)
 {
     Bytes b { 'M', 'T', 'h', 'd' };
     put32 (b, 6);
-    b.insert (b.end(), { 0, static_cast<uint8_t> (format), 0, static_cast<uint8_t> (tracks),
-                         static_cast<uint8_t> (division >> 8), static_cast<uint8_t> (division & 0xFF) });
+    b.insert (b.end(),
+              { 0, static_cast<uint8_t> (format), 0, static_cast<uint8_t> (tracks),
+                static_cast<uint8_t> (division >> 8), static_cast<uint8_t> (division & 0xFF) });
     return b;
 }
 
@@ -39,15 +40,15 @@ void chunk (Bytes& file, const char* id, const Bytes& body)
 // A track using running status, a one-data-byte message, a system-exclusive
 // event and two-byte delta times (written out by hand from the file format).
 const Bytes kTrackBody {
-    0x00, 0xFF, 0x03, 0x04, 'T', 'e', 's', 't', // name "Test"
-    0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,   // tempo 500000 us per quarter
-    0x00, 0x90, 0x3C, 0x64,                     // note on 60, 100
-    0x00, 0x40, 0x50,                           //   running status: note on 64, 80
-    0x60, 0x80, 0x3C, 0x40,                     // +96: note off 60
-    0x00, 0x40, 0x40,                           //   running status: note off 64
-    0x81, 0x40, 0xC0, 0x05,                     // +192: program change 5
-    0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7,         // system exclusive, 3 bytes
-    0x83, 0x60, 0xFF, 0x2F, 0x00,               // +480: end of track
+    0x00, 0xFF, 0x03, 0x04, 'T',  'e',  's',  't', // name "Test"
+    0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,      // tempo 500000 us per quarter
+    0x00, 0x90, 0x3C, 0x64,                        // note on 60, 100
+    0x00, 0x40, 0x50,                              //   running status: note on 64, 80
+    0x60, 0x80, 0x3C, 0x40,                        // +96: note off 60
+    0x00, 0x40, 0x40,                              //   running status: note off 64
+    0x81, 0x40, 0xC0, 0x05,                        // +192: program change 5
+    0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7,            // system exclusive, 3 bytes
+    0x83, 0x60, 0xFF, 0x2F, 0x00,                  // +480: end of track
 };
 
 Bytes handBuiltFile()
@@ -70,16 +71,17 @@ TEST (MidiFileRead, HandBuiltFileGivesAbsoluteTicksAndAllEventKinds)
     ASSERT_EQ (file->tracks.size(), 2u);
     EXPECT_EQ (file->tracks[0].name(), "Test");
 
-    struct Expected { int64_t tick; int status, d1, d2; std::string payload; };
+    struct Expected
+    {
+        int64_t tick;
+        int status, d1, d2;
+        std::string payload;
+    };
     const std::vector<Expected> expected {
-        { 0, 0xFF, 0x03, 0, "Test" },
-        { 0, 0xFF, 0x51, 0, std::string ("\x07\xA1\x20", 3) },
-        { 0, 0x90, 60, 100, "" },
-        { 0, 0x90, 64, 80, "" },
-        { 96, 0x80, 60, 64, "" },
-        { 96, 0x80, 64, 64, "" },
-        { 288, 0xC0, 5, 0, "" },
-        { 288, 0xF0, 0, 0, std::string ("\x7E\x7F\xF7", 3) },
+        { 0, 0xFF, 0x03, 0, "Test" }, { 0, 0xFF, 0x51, 0, std::string ("\x07\xA1\x20", 3) },
+        { 0, 0x90, 60, 100, "" },     { 0, 0x90, 64, 80, "" },
+        { 96, 0x80, 60, 64, "" },     { 96, 0x80, 64, 64, "" },
+        { 288, 0xC0, 5, 0, "" },      { 288, 0xF0, 0, 0, std::string ("\x7E\x7F\xF7", 3) },
         { 768, 0xFF, 0x2F, 0, "" },
     };
     const auto& events = file->tracks[0].events;
@@ -103,7 +105,12 @@ TEST (MidiFileRead, HandBuiltFileGivesAbsoluteTicksAndAllEventKinds)
 
 TEST (MidiFileRead, DamageEndsATrackButKeepsWhatCameBefore)
 {
-    struct Case { const char* what; Bytes tail; size_t kept; };
+    struct Case
+    {
+        const char* what;
+        Bytes tail;
+        size_t kept;
+    };
     // Each tail follows the first three events of the hand-built track.
     const Bytes head (kTrackBody.begin(), kTrackBody.begin() + 19);
     const std::vector<Case> cases {
@@ -132,7 +139,8 @@ TEST (MidiFileRead, DamageEndsATrackButKeepsWhatCameBefore)
 TEST (MidiFileRead, RejectsWhatIsNotAUsableMidiFile)
 {
     const Bytes good = handBuiltFile();
-    auto withDivision = [&] (uint16_t d) {
+    auto withDivision = [&] (uint16_t d)
+    {
         Bytes b = good;
         b[12] = static_cast<uint8_t> (d >> 8);
         b[13] = static_cast<uint8_t> (d & 0xFF);
@@ -221,9 +229,8 @@ TEST (MidiFileWrite, WritesRunningStatusAndRestatesItAfterMetaEvents)
     const auto bytes = writeMidiFile (f);
     ASSERT_TRUE (bytes.has_value());
     Bytes expected = header (0, 1, 96);
-    chunk (expected, "MTrk",
-           { 0x00, 0x90, 0x3C, 0x64, 0x00, 0x40, 0x64, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x03, 0x01, 'A', 0x00, 0x80,
-             0x40, 0x40, 0x68, 0xFF, 0x2F, 0x00 });
+    chunk (expected, "MTrk", { 0x00, 0x90, 0x3C, 0x64, 0x00, 0x40, 0x64, 0x60, 0x80, 0x3C, 0x40, 0x00,
+                               0xFF, 0x03, 0x01, 'A',  0x00, 0x80, 0x40, 0x40, 0x68, 0xFF, 0x2F, 0x00 });
     EXPECT_EQ (*bytes, expected);
 
     // And the reader gives back the same events.
@@ -240,7 +247,8 @@ TEST (MidiFileWrite, WritesRunningStatusAndRestatesItAfterMetaEvents)
 
 TEST (MidiFileWrite, RefusesFilesItCannotRepresent)
 {
-    auto single = [] (std::vector<MidiEvent> events) {
+    auto single = [] (std::vector<MidiEvent> events)
+    {
         MidiFile f;
         f.format = 1;
         f.tracks.push_back (MidiTrack { std::move (events) });
@@ -336,34 +344,33 @@ TEST (MidiExport, LayoutTempoAndTrackEnds)
 TEST (MidiExport, NoteTimingOrderOverlapsAndClipping)
 {
     const std::vector<ExportNote> notes {
-        { 0.3125, 1, 42, 1.0f, 0.075, 2 },   // swung sixteenth: 300 ticks, 72 long
-        { 0.0, 0, 36, 0.5f, 0.25, 1 },       // ends at 240 ...
-        { 0.25, 0, 36, 0.0f, 0.25, 1 },      // ... where the same note starts again
-        { 1.0, 0, 36, 1.0f, 1.0, 1 },        // overlapped by the next one at 1.5
-        { 1.5, 0, 36, 1.0f, 0.25, 1 },
-        { 3.0, 0, 40, 0.7f, 0.25, 1 },       // two starts on one tick become one note
-        { 3.0, 0, 40, 0.9f, 0.5, 1 },
-        { 7.9, 5, 55, 1.0f, 1.0, 6 },        // cut at the end of bar 2
-        { 8.0, 5, 55, 1.0f, 1.0, 6 },        // after the end: left out
-        { -0.5, 5, 55, 1.0f, 1.0, 6 },       // before the start: left out
-        { 2.0, 3, 75, 1.0f, 0.0, 10 },       // zero length: one tick
-        { 2.0, 7, 75, 1.0f, 0.1, 10 },       // no such track
+        { 0.3125, 1, 42, 1.0f, 0.075, 2 },                                // swung sixteenth: 300 ticks, 72 long
+        { 0.0, 0, 36, 0.5f, 0.25, 1 },                                    // ends at 240 ...
+        { 0.25, 0, 36, 0.0f, 0.25, 1 },                                   // ... where the same note starts again
+        { 1.0, 0, 36, 1.0f, 1.0, 1 },                                     // overlapped by the next one at 1.5
+        { 1.5, 0, 36, 1.0f, 0.25, 1 },     { 3.0, 0, 40, 0.7f, 0.25, 1 }, // two starts on one tick become one note
+        { 3.0, 0, 40, 0.9f, 0.5, 1 },      { 7.9, 5, 55, 1.0f, 1.0, 6 },  // cut at the end of bar 2
+        { 8.0, 5, 55, 1.0f, 1.0, 6 },                                     // after the end: left out
+        { -0.5, 5, 55, 1.0f, 1.0, 6 },                                    // before the start: left out
+        { 2.0, 3, 75, 1.0f, 0.0, 10 },                                    // zero length: one tick
+        { 2.0, 7, 75, 1.0f, 0.1, 10 },                                    // no such track
     };
     const MidiFile f = exported (notes);
     ASSERT_EQ (f.tracks.size(), 7u);
 
     using V = std::vector<Message>;
     EXPECT_EQ (channelMessages (f.tracks[2]), (V { { 300, 0x91, 42, 127 }, { 372, 0x81, 42, 64 } }));
-    EXPECT_EQ (channelMessages (f.tracks[1]), (V { { 0, 0x90, 36, 64 },
-                                                   { 240, 0x80, 36, 64 },
-                                                   { 240, 0x90, 36, 1 },
-                                                   { 480, 0x80, 36, 64 },
-                                                   { 960, 0x90, 36, 127 },
-                                                   { 1440, 0x80, 36, 64 },
-                                                   { 1440, 0x90, 36, 127 },
-                                                   { 1680, 0x80, 36, 64 },
-                                                   { 2880, 0x90, 40, 114 },
-                                                   { 3360, 0x80, 40, 64 } }));
+    EXPECT_EQ (channelMessages (f.tracks[1]),
+               (V { { 0, 0x90, 36, 64 },
+                    { 240, 0x80, 36, 64 },
+                    { 240, 0x90, 36, 1 },
+                    { 480, 0x80, 36, 64 },
+                    { 960, 0x90, 36, 127 },
+                    { 1440, 0x80, 36, 64 },
+                    { 1440, 0x90, 36, 127 },
+                    { 1680, 0x80, 36, 64 },
+                    { 2880, 0x90, 40, 114 },
+                    { 3360, 0x80, 40, 64 } }));
     EXPECT_EQ (channelMessages (f.tracks[6]), (V { { 7584, 0x95, 55, 127 }, { 7680, 0x85, 55, 64 } }));
     EXPECT_EQ (channelMessages (f.tracks[4]), (V { { 1920, 0x99, 75, 127 }, { 1921, 0x89, 75, 64 } }));
 }
@@ -472,7 +479,8 @@ std::vector<size_t> lengthFields (const Bytes& b)
 
 void mutate (Bytes& b, Rng& rng)
 {
-    auto at = [&] { return b.empty() ? size_t { 0 } : static_cast<size_t> (rng.below (static_cast<uint32_t> (b.size()))); };
+    auto at = [&]
+    { return b.empty() ? size_t { 0 } : static_cast<size_t> (rng.below (static_cast<uint32_t> (b.size()))); };
     switch (rng.below (10))
     {
         case 0: // bit flips
@@ -489,8 +497,14 @@ void mutate (Bytes& b, Rng& rng)
             if (fields.empty())
                 break;
             const size_t p = fields[rng.below (static_cast<uint32_t> (fields.size()))];
-            const uint32_t choices[] { 0u, 1u, 5u, 0xFFFFFFFFu, 0x7FFFFFFFu, static_cast<uint32_t> (rng.next()),
-                                       static_cast<uint32_t> (b.size()), static_cast<uint32_t> (b.size() * 2) };
+            const uint32_t choices[] { 0u,
+                                       1u,
+                                       5u,
+                                       0xFFFFFFFFu,
+                                       0x7FFFFFFFu,
+                                       static_cast<uint32_t> (rng.next()),
+                                       static_cast<uint32_t> (b.size()),
+                                       static_cast<uint32_t> (b.size() * 2) };
             const uint32_t v = choices[rng.below (8)];
             for (int i = 0; i < 4; ++i)
                 b[p + static_cast<size_t> (i)] = static_cast<uint8_t> (v >> (8 * (3 - i)));
@@ -526,8 +540,8 @@ void mutate (Bytes& b, Rng& rng)
         case 6: // absurd division values, SMPTE ones included
             if (b.size() >= 14)
             {
-                const uint16_t choices[] { 0, 1, 0x7FFF, 0x8000, 0xFFFF, 0xE728, 0xE201, 0xE301, 0xE850,
-                                           static_cast<uint16_t> (rng.next()) };
+                const uint16_t choices[] { 0,      1,      0x7FFF, 0x8000, 0xFFFF,
+                                           0xE728, 0xE201, 0xE301, 0xE850, static_cast<uint16_t> (rng.next()) };
                 const uint16_t d = choices[rng.below (10)];
                 b[12] = static_cast<uint8_t> (d >> 8);
                 b[13] = static_cast<uint8_t> (d & 0xFF);

@@ -176,7 +176,8 @@ TEST_F (MutationOps, PullBackOddsFollowDriftAndChaos)
     Conductor::resize (shorter, 12); // d = 3 for the length + steps 12 and 14
 
     // (0.09 d + 0.08) (1.2 - 0.6 chaos), at most 0.85, with d counted by hand above.
-    auto threshold = [&] (const LaneGenome& live, float chaos) {
+    auto threshold = [&] (const LaneGenome& live, float chaos)
+    {
         const int d = sameLane (live, drifted) ? 9 : (sameLane (live, shorter) ? 5 : 0);
         return std::min ((0.09f * static_cast<float> (d) + 0.08f) * (1.2f - 0.6f * chaos), 0.85f);
     };
@@ -188,10 +189,10 @@ TEST_F (MutationOps, PullBackOddsFollowDriftAndChaos)
         double odds;
     };
     const Case cases[] = {
-        { "9 differences, chaos 0", drifted, 0.0f, 0.85 },          // 0.89 * 1.2, capped
+        { "9 differences, chaos 0", drifted, 0.0f, 0.85 }, // 0.89 * 1.2, capped
         { "9 differences, chaos 1", drifted, 1.0f, 0.89 * 0.6 },
         { "shorter lane, chaos 0", shorter, 0.0f, 0.53 * 1.2 },
-        { "identical lane", base, 0.0f, 0.0 },                      // passes, finds nothing
+        { "identical lane", base, 0.0f, 0.0 }, // passes, finds nothing
     };
     constexpr int kCalls = 4000;
     for (const Case& k : cases)
@@ -264,13 +265,18 @@ TEST_F (MutationOps, GhostHitsLandOnSlotsOffTheBassBeatsWithSoftVelocities)
     EXPECT_EQ (velocities.size(), 27u);
 
     // At the track's limit a hit is removed; with no slot nothing is added.
-    struct Case { int track; const char* pattern; int hitsAfter; };
+    struct Case
+    {
+        int track;
+        const char* pattern;
+        int hitsAfter;
+    };
     const Case cases[] = {
-        { Stab, "x.x.............", 1 },        // STAB limit 2
-        { Bas, "x.x.x.x.x.x.....", 5 },         // BAS limit 6
-        { Hat, "xxxxxxxxxxxx....", 11 },        // 16 * 3 / 4 = 12
-        { Perc, "x...............", 1 },        // PERC has no slot pattern
-        { Stab, "................", 0 },        // STAB no slot either
+        { Stab, "x.x.............", 1 }, // STAB limit 2
+        { Bas, "x.x.x.x.x.x.....", 5 },  // BAS limit 6
+        { Hat, "xxxxxxxxxxxx....", 11 }, // 16 * 3 / 4 = 12
+        { Perc, "x...............", 1 }, // PERC has no slot pattern
+        { Stab, "................", 0 }, // STAB no slot either
     };
     for (const Case& k : cases)
         for (int i = 0; i < 50; ++i)

@@ -26,53 +26,122 @@ using brux::SampleLibrary;
 
 // The library's names, category by category, in the order the catalogue lists them.
 const std::map<std::string, std::vector<std::string>> kExpected {
-    { "K", { "K01_909_Punch", "K02_Deep_Long", "K03_Distorted", "K04_Minimal_Tight", "K05_Lofi_12bit",
-             "K06_Industrial_Crushed", "K07_Hard_Clipped", "K08_Rumble_Combo", "K09_Sub_Boom_F", "K10_Click_Thump",
-             "K11_Angvalt", "K12_Rumble_Tunnel", "K13_Stampen", "K14_Rost_Kick_F", "K15_Hardgroove_909",
-             "K16_Anghammare", "K17_Bunker_Long_F", "K18_Tunga_Vals", "K19_Tech_House", "K20_Round_Deep_F",
-             "K21_Tribal_Tom_Kick", "K22_Grund_Techno_F", "K23_Peak_Punch", "K24_Berlin_Deep_F",
-             "K25_Hardgroove_Tight", "K26_Rund_Minimal", "K27_909_Classic", "K28_Lang_Svans_F", "K29_Stad_Kick_F" } },
-    { "H", { "H01_Closed", "H02_Closed_Short", "H03_Open", "H04_Ride", "H05_Closed_12bit", "H06_Industrial_6bit",
-             "H07_Ride_Pitched_Verb", "H08_Open_Long_Metal", "H09_Hard_Closed_Dist", "H10_Open_Trash",
-             "H11_Ride_Crunch", "H12_Hat_Tape_909", "H13_Hat_Shuffle_Fat", "H14_Hat_Closed_Crisp",
-             "H15_Hat_Open_House", "H16_Ride_Tech", "H17_Closed_Clean", "H18_Closed_Tight", "H19_Open_Clean",
-             "H20_Ride_Clean", "H21_Hat_Pedal", "H22_Shaker_Clean", "H23_Smideshat", "H24_Smide_Open" } },
-    { "C", { "C01_Clap_909ish", "C02_Clap_Gated", "C03_Snare_Tight", "C04_Snare_Noise_Industrial", "C05_Rim",
-             "C06_Clap_Layer_Verb", "C07_Clap_Smash", "C08_Clap_Warehouse", "C09_Snare_Rost", "C10_Clap_Stack_Hard",
-             "C11_Clap_House", "C12_Snap", "C13_Clap_Tight_Room", "C14_Snare_Tech_House", "C15_Clap_Clean",
-             "C16_Clap_Wide_Room", "C17_Snare_909_Clean", "C18_Snare_Fat", "C19_Rim_909" } },
-    { "P", { "P01_Tom_Low", "P02_Tom_Mid", "P03_Tom_High", "P04_Metal_FM", "P05_Bell_FM", "P06_Wood",
-             "P07_Woodblock_6bit", "P08_Shaker", "P09_Blip", "P10_Blip_Low", "P11_Conga_Low", "P12_Conga_High",
-             "P13_Cowbell_Dark", "P14_Clave", "P15_Metal_Hit", "P16_Spring_Thud", "P17_Metal_Pipe", "P18_Anvil",
-             "P19_Tom_Dist_Low", "P20_Hammer_Clank", "P21_Tom_Dist_Mid", "P22_Rim_Crack", "P23_Bongo_High",
-             "P24_Bongo_Low", "P25_Conga_Slap", "P26_Conga_Open", "P27_Conga_Mute", "P28_Djembe_Bass",
-             "P29_Djembe_Tone", "P30_Djembe_Slap", "P31_Timbale_High", "P32_Timbale_Low", "P33_Tambourine",
-             "P34_Log_Drum_F", "P35_Log_Drum_Low_F", "P36_Cabasa", "P37_Guiro", "P38_Agogo_High", "P39_Agogo_Low",
-             "P40_Shaker_Soft", "P41_Woodblock_Tribal", "P42_Talking_Drum", "P43_Tom_909_Low", "P44_Tom_909_Mid",
-             "P45_Tom_909_High", "P46_Cowbell_808", "P47_Clave_Clean", "P48_Hammarknack" } },
-    { "B", { "B01_Sub_Roll_F", "B02_Offbeat_F", "B03_Acid_Squelch_F", "B04_Acid_Soft_F", "B05_Reese_Dist_F",
-             "B06_FM_Bass_F", "B07_Rumble_Tone_F", "B08_Saw_Stab_Bass_F", "B09_Pluck_Bass_F", "B10_Square_Sub_F",
-             "B11_Rumble_Angvalt_138", "B12_Rumble_Breath_F", "B13_Growl_Bass_F", "B14_Dist_Saw_Bass_F",
-             "B15_Grind_FM_Bass_F", "B16_Hoover_Bass_F", "B17_Organ_Bass_F", "B18_Tech_Pluck_F", "B19_Rubber_Bass_F",
-             "B20_Sub_Sine_F", "B21_Techno_Bas_F", "B22_Offbeat_Ren_F" } },
-    { "S", { "S01_Dub_Fm7_Dry", "S02_Dub_Fm7_Echo", "S03_Dub_Bbm7_Echo", "S04_Organ_Fm", "S05_Rave_Stab_Fm",
-             "S06_Crushed_Noise_Chord", "S07_Detroit_Strings_Fm", "S08_Minor_Ring_Fm", "S09_Fifths_Stab_F",
-             "S10_Skew_Detuned_Fm", "S11_Rave_Stab_Dist_Fm", "S12_Industrial_Stab_Fm", "S13_Hoover_Stab_Fm",
-             "S14_Dub_Stab_Dirty_Fm", "S15_Organ_Stab_House_Fm", "S16_Chord_Stab_Tech_Fm9", "S17_Marimba_F" } },
-    { "L", { "L01_Hoover_F", "L02_Saw_Seq_F_130", "L03_FM_Pling_F", "L04_Bleep_High", "L05_Arp_Fm_130",
-             "L06_Square_Lead_F", "L07_Metal_Pling_Detuned", "L08_Sync_Scream_F", "L09_Acid_Dist_F", "L10_Screech_F",
-             "L11_Alarm" } },
-    { "T", { "T01_Dark_Pad_Fm", "T02_Industrial_Noise", "T03_Steam", "T04_Subway_Hum", "T05_Metal_Drone_F",
-             "T06_Tape_Hiss", "T07_Rumble_Bed_130", "T08_Drone_Dark_F", "T09_Wind_Tunnel", "T10_Machine_Room",
-             "T11_Steamroller_138", "T12_Jungle_Night" } },
-    { "V", { "V01_Ah_F", "V02_Oh_F", "V03_Vocoder_Ee_F", "V04_Formant_Chop", "V05_Robot_Vowels_130", "V06_Whisper",
-             "V07_Hey_Shout", "V08_Chant_Oh_F" } },
-    { "X", { "X01_Noise_Riser", "X02_Downlifter", "X03_Crash", "X04_Crash_Reverse", "X05_Zap_Down", "X06_Siren",
-             "X07_Laser", "X08_Radio_Scrape", "X09_Glitch_Granular", "X10_Tape_Stop", "X11_Metal_Slam",
-             "X12_Impact_Steel", "X13_Riser_Grind_138", "X14_Crash_Clean" } },
-    { "F", { "F01_Stad_F", "F02_Stad_Ab", "F03_Stad_C", "F04_Stad_Lag_F", "F05_Hammare_Stal", "F06_Slagga_Tung",
-             "F07_Platslag", "F08_Kedja", "F09_Fjader", "F10_Hardning", "F11_Blasbalg", "F12_Gjutklocka_F",
-             "F13_Ror_Stort", "F14_Rorslag_Kort", "F15_Skrot", "F16_Gnista" } },
+    { "K", { "K01_909_Punch",        "K02_Deep_Long",          "K03_Distorted",      "K04_Minimal_Tight",
+             "K05_Lofi_12bit",       "K06_Industrial_Crushed", "K07_Hard_Clipped",   "K08_Rumble_Combo",
+             "K09_Sub_Boom_F",       "K10_Click_Thump",        "K11_Angvalt",        "K12_Rumble_Tunnel",
+             "K13_Stampen",          "K14_Rost_Kick_F",        "K15_Hardgroove_909", "K16_Anghammare",
+             "K17_Bunker_Long_F",    "K18_Tunga_Vals",         "K19_Tech_House",     "K20_Round_Deep_F",
+             "K21_Tribal_Tom_Kick",  "K22_Grund_Techno_F",     "K23_Peak_Punch",     "K24_Berlin_Deep_F",
+             "K25_Hardgroove_Tight", "K26_Rund_Minimal",       "K27_909_Classic",    "K28_Lang_Svans_F",
+             "K29_Stad_Kick_F" } },
+    { "H",
+      { "H01_Closed",
+        "H02_Closed_Short",
+        "H03_Open",
+        "H04_Ride",
+        "H05_Closed_12bit",
+        "H06_Industrial_6bit",
+        "H07_Ride_Pitched_Verb",
+        "H08_Open_Long_Metal",
+        "H09_Hard_Closed_Dist",
+        "H10_Open_Trash",
+        "H11_Ride_Crunch",
+        "H12_Hat_Tape_909",
+        "H13_Hat_Shuffle_Fat",
+        "H14_Hat_Closed_Crisp",
+        "H15_Hat_Open_House",
+        "H16_Ride_Tech",
+        "H17_Closed_Clean",
+        "H18_Closed_Tight",
+        "H19_Open_Clean",
+        "H20_Ride_Clean",
+        "H21_Hat_Pedal",
+        "H22_Shaker_Clean",
+        "H23_Smideshat",
+        "H24_Smide_Open" } },
+    { "C",
+      { "C01_Clap_909ish", "C02_Clap_Gated", "C03_Snare_Tight", "C04_Snare_Noise_Industrial", "C05_Rim",
+        "C06_Clap_Layer_Verb", "C07_Clap_Smash", "C08_Clap_Warehouse", "C09_Snare_Rost", "C10_Clap_Stack_Hard",
+        "C11_Clap_House", "C12_Snap", "C13_Clap_Tight_Room", "C14_Snare_Tech_House", "C15_Clap_Clean",
+        "C16_Clap_Wide_Room", "C17_Snare_909_Clean", "C18_Snare_Fat", "C19_Rim_909" } },
+    { "P",
+      { "P01_Tom_Low",
+        "P02_Tom_Mid",
+        "P03_Tom_High",
+        "P04_Metal_FM",
+        "P05_Bell_FM",
+        "P06_Wood",
+        "P07_Woodblock_6bit",
+        "P08_Shaker",
+        "P09_Blip",
+        "P10_Blip_Low",
+        "P11_Conga_Low",
+        "P12_Conga_High",
+        "P13_Cowbell_Dark",
+        "P14_Clave",
+        "P15_Metal_Hit",
+        "P16_Spring_Thud",
+        "P17_Metal_Pipe",
+        "P18_Anvil",
+        "P19_Tom_Dist_Low",
+        "P20_Hammer_Clank",
+        "P21_Tom_Dist_Mid",
+        "P22_Rim_Crack",
+        "P23_Bongo_High",
+        "P24_Bongo_Low",
+        "P25_Conga_Slap",
+        "P26_Conga_Open",
+        "P27_Conga_Mute",
+        "P28_Djembe_Bass",
+        "P29_Djembe_Tone",
+        "P30_Djembe_Slap",
+        "P31_Timbale_High",
+        "P32_Timbale_Low",
+        "P33_Tambourine",
+        "P34_Log_Drum_F",
+        "P35_Log_Drum_Low_F",
+        "P36_Cabasa",
+        "P37_Guiro",
+        "P38_Agogo_High",
+        "P39_Agogo_Low",
+        "P40_Shaker_Soft",
+        "P41_Woodblock_Tribal",
+        "P42_Talking_Drum",
+        "P43_Tom_909_Low",
+        "P44_Tom_909_Mid",
+        "P45_Tom_909_High",
+        "P46_Cowbell_808",
+        "P47_Clave_Clean",
+        "P48_Hammarknack" } },
+    { "B", { "B01_Sub_Roll_F",   "B02_Offbeat_F",       "B03_Acid_Squelch_F",     "B04_Acid_Soft_F",
+             "B05_Reese_Dist_F", "B06_FM_Bass_F",       "B07_Rumble_Tone_F",      "B08_Saw_Stab_Bass_F",
+             "B09_Pluck_Bass_F", "B10_Square_Sub_F",    "B11_Rumble_Angvalt_138", "B12_Rumble_Breath_F",
+             "B13_Growl_Bass_F", "B14_Dist_Saw_Bass_F", "B15_Grind_FM_Bass_F",    "B16_Hoover_Bass_F",
+             "B17_Organ_Bass_F", "B18_Tech_Pluck_F",    "B19_Rubber_Bass_F",      "B20_Sub_Sine_F",
+             "B21_Techno_Bas_F", "B22_Offbeat_Ren_F" } },
+    { "S",
+      { "S01_Dub_Fm7_Dry", "S02_Dub_Fm7_Echo", "S03_Dub_Bbm7_Echo", "S04_Organ_Fm", "S05_Rave_Stab_Fm",
+        "S06_Crushed_Noise_Chord", "S07_Detroit_Strings_Fm", "S08_Minor_Ring_Fm", "S09_Fifths_Stab_F",
+        "S10_Skew_Detuned_Fm", "S11_Rave_Stab_Dist_Fm", "S12_Industrial_Stab_Fm", "S13_Hoover_Stab_Fm",
+        "S14_Dub_Stab_Dirty_Fm", "S15_Organ_Stab_House_Fm", "S16_Chord_Stab_Tech_Fm9", "S17_Marimba_F" } },
+    { "L",
+      { "L01_Hoover_F", "L02_Saw_Seq_F_130", "L03_FM_Pling_F", "L04_Bleep_High", "L05_Arp_Fm_130", "L06_Square_Lead_F",
+        "L07_Metal_Pling_Detuned", "L08_Sync_Scream_F", "L09_Acid_Dist_F", "L10_Screech_F", "L11_Alarm" } },
+    { "T",
+      { "T01_Dark_Pad_Fm", "T02_Industrial_Noise", "T03_Steam", "T04_Subway_Hum", "T05_Metal_Drone_F", "T06_Tape_Hiss",
+        "T07_Rumble_Bed_130", "T08_Drone_Dark_F", "T09_Wind_Tunnel", "T10_Machine_Room", "T11_Steamroller_138",
+        "T12_Jungle_Night" } },
+    { "V",
+      { "V01_Ah_F", "V02_Oh_F", "V03_Vocoder_Ee_F", "V04_Formant_Chop", "V05_Robot_Vowels_130", "V06_Whisper",
+        "V07_Hey_Shout", "V08_Chant_Oh_F" } },
+    { "X",
+      { "X01_Noise_Riser", "X02_Downlifter", "X03_Crash", "X04_Crash_Reverse", "X05_Zap_Down", "X06_Siren", "X07_Laser",
+        "X08_Radio_Scrape", "X09_Glitch_Granular", "X10_Tape_Stop", "X11_Metal_Slam", "X12_Impact_Steel",
+        "X13_Riser_Grind_138", "X14_Crash_Clean" } },
+    { "F",
+      { "F01_Stad_F", "F02_Stad_Ab", "F03_Stad_C", "F04_Stad_Lag_F", "F05_Hammare_Stal", "F06_Slagga_Tung",
+        "F07_Platslag", "F08_Kedja", "F09_Fjader", "F10_Hardning", "F11_Blasbalg", "F12_Gjutklocka_F", "F13_Ror_Stort",
+        "F14_Rorslag_Kort", "F15_Skrot", "F16_Gnista" } },
 };
 
 const SampleData& loaded (const std::string& name)
@@ -247,7 +316,10 @@ double ringSeconds (const SampleData& s, double db)
     return (last + 1) * 0.01;
 }
 
-bool contains (const std::string& s, const char* part) { return s.find (part) != std::string::npos; }
+bool contains (const std::string& s, const char* part)
+{
+    return s.find (part) != std::string::npos;
+}
 
 // ---------------------------------------------------------------------------
 // FLAC bytes made in memory for the decoder tests.
@@ -259,7 +331,9 @@ std::vector<unsigned char> encodeFlac (const std::vector<std::vector<int>>& chan
     FLAC__stream_encoder_set_channels (enc, (unsigned) channels.size());
     FLAC__stream_encoder_set_bits_per_sample (enc, 16);
     FLAC__stream_encoder_set_sample_rate (enc, rate);
-    const auto write = [] (const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t n, uint32_t, uint32_t, void* user) {
+    const auto write =
+        [] (const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t n, uint32_t, uint32_t, void* user)
+    {
         auto& out = *static_cast<std::vector<unsigned char>*> (user);
         out.insert (out.end(), buffer, buffer + n);
         return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
@@ -329,9 +403,14 @@ TEST (SamplesNames, NaturalOrderComparesDigitRunsByValue)
         bool less;
     };
     const Case cases[] {
-        { "K2_Kick", "K10_Kick", true },  { "K10_Kick", "K2_Kick", false }, { "P09_Blip", "P10_Blip_Low", true },
-        { "a", "B", true },               { "B", "a", false },              { "S9", "S09x", true },
-        { "H_1", "H1", true },            { "L05_Arp_Fm_130", "L05_Arp_Fm_99", false },
+        { "K2_Kick", "K10_Kick", true },
+        { "K10_Kick", "K2_Kick", false },
+        { "P09_Blip", "P10_Blip_Low", true },
+        { "a", "B", true },
+        { "B", "a", false },
+        { "S9", "S09x", true },
+        { "H_1", "H1", true },
+        { "L05_Arp_Fm_130", "L05_Arp_Fm_99", false },
     };
     for (const Case& c : cases)
         EXPECT_EQ (SampleLibrary::naturalLess (c.a, c.b), c.less) << c.a << " < " << c.b;
@@ -340,11 +419,21 @@ TEST (SamplesNames, NaturalOrderComparesDigitRunsByValue)
 TEST (SamplesNames, PitchClassComesFromTheLastKeyToken)
 {
     const std::pair<const char*, int> cases[] {
-        { "B21_Techno_Bas_F", 5 },  { "S03_Dub_Bbm7_Echo", 10 }, { "F02_Stad_Ab", 8 },
-        { "S16_Chord_Stab_Tech_Fm9", 5 }, { "P05_Bell_FM", -1 }, { "L05_Arp_Fm_130", 5 },
-        { "K01_909_Punch", -1 },    { "F03_Stad_C", 0 },         { "V03_Vocoder_Ee_F", 5 },
-        { "B11_Rumble_Angvalt_138", -1 }, { "X_Db7", 1 },        { "X_Gb_E", 4 },
-        { "D_x", -1 } /* the first token never counts */,         { "X_C#", -1 }, { "X_Bm9", 11 },
+        { "B21_Techno_Bas_F", 5 },
+        { "S03_Dub_Bbm7_Echo", 10 },
+        { "F02_Stad_Ab", 8 },
+        { "S16_Chord_Stab_Tech_Fm9", 5 },
+        { "P05_Bell_FM", -1 },
+        { "L05_Arp_Fm_130", 5 },
+        { "K01_909_Punch", -1 },
+        { "F03_Stad_C", 0 },
+        { "V03_Vocoder_Ee_F", 5 },
+        { "B11_Rumble_Angvalt_138", -1 },
+        { "X_Db7", 1 },
+        { "X_Gb_E", 4 },
+        { "D_x", -1 } /* the first token never counts */,
+        { "X_C#", -1 },
+        { "X_Bm9", 11 },
     };
     for (const auto& [name, pc] : cases)
         EXPECT_EQ (SampleLibrary::pitchClassOf (name), pc) << name;
@@ -512,8 +601,8 @@ TEST (SamplesSound, KeyedSamplesSoundAtTheirRoot)
     // (root + 48, octave 3) does, tuned kicks on the first octave.
     struct Range
     {
-        double from, to;       // analysed seconds (kicks after the pitch sweep)
-        double loHz, hiHz;     // allowed fundamental
+        double from, to;   // analysed seconds (kicks after the pitch sweep)
+        double loHz, hiHz; // allowed fundamental
     };
     const std::map<char, Range> ranges { { 'B', { 0.03, 1.5, 38.0, 100.0 } },
                                          { 'S', { 0.03, 1.5, 125.0, 250.0 } },
@@ -568,8 +657,8 @@ TEST (SamplesSound, KicksAreNotOneKickAtDifferentPitches)
     {
         const SampleData& s = loaded (name);
         const double low = fractionBelow (s, 100.0), belowK = fractionBelow (s, 1000.0);
-        f.push_back ({ name, ringSeconds (s, 40.0), low, 10.0 * std::log10 (belowK - low),
-                       10.0 * std::log10 (1.0 - belowK) });
+        f.push_back (
+            { name, ringSeconds (s, 40.0), low, 10.0 * std::log10 (belowK - low), 10.0 * std::log10 (1.0 - belowK) });
     }
     for (size_t i = 0; i < f.size(); ++i)
         for (size_t j = i + 1; j < f.size(); ++j)
@@ -608,7 +697,8 @@ TEST (SamplesSound, OpenHatsRidesAndCrashesRingOn)
 {
     for (const auto& name : SampleLibrary::get().names())
     {
-        if (! (name[0] == 'H' || name[0] == 'X') || ! (contains (name, "Open") || contains (name, "Ride") || contains (name, "Crash")))
+        if (! (name[0] == 'H' || name[0] == 'X')
+            || ! (contains (name, "Open") || contains (name, "Ride") || contains (name, "Crash")))
             continue;
         const double ring = ringSeconds (loaded (name), 40.0);
         EXPECT_GT (ring, contains (name, "Open") ? 0.25 : 1.0) << name;

@@ -177,12 +177,31 @@ TEST (Sequencer, NotesAndLengthsPerTrack)
         ++seen[h.lane];
         switch (h.lane)
         {
-            case Kick: EXPECT_EQ (h.note, 36); EXPECT_EQ (h.length, 6000); break;
-            case Hat: EXPECT_EQ (h.note, h.open ? 46 : 42); EXPECT_EQ (h.length, h.open ? 6000 : 1800); break;
-            case Click: EXPECT_EQ (h.note, 37); EXPECT_EQ (h.length, 1500); break;
-            case Perc: EXPECT_GE (h.note, 40); EXPECT_EQ (h.length, 1500); break;
-            case Bas: EXPECT_EQ (h.length, 4800); EXPECT_GE (h.note, 24); EXPECT_LE (h.note, 72); break;
-            case Stab: EXPECT_EQ (h.note, 52); EXPECT_EQ (h.length, 6000); break;
+            case Kick:
+                EXPECT_EQ (h.note, 36);
+                EXPECT_EQ (h.length, 6000);
+                break;
+            case Hat:
+                EXPECT_EQ (h.note, h.open ? 46 : 42);
+                EXPECT_EQ (h.length, h.open ? 6000 : 1800);
+                break;
+            case Click:
+                EXPECT_EQ (h.note, 37);
+                EXPECT_EQ (h.length, 1500);
+                break;
+            case Perc:
+                EXPECT_GE (h.note, 40);
+                EXPECT_EQ (h.length, 1500);
+                break;
+            case Bas:
+                EXPECT_EQ (h.length, 4800);
+                EXPECT_GE (h.note, 24);
+                EXPECT_LE (h.note, 72);
+                break;
+            case Stab:
+                EXPECT_EQ (h.note, 52);
+                EXPECT_EQ (h.length, 6000);
+                break;
             default: ADD_FAILURE();
         }
         EXPECT_GE (h.velocity, 0.05f);
@@ -221,10 +240,16 @@ TEST (Sequencer, CheckpointJumpsEqualFullReplays)
 {
     Player fast, slow;
     slow.seq.setCheckpointsEnabled (false);
-    struct Move { double bar; double bars; float chaos; bool lockHat; };
-    const Move moves[] { { 0, 2, 0.35f, false },   { 700, 3, 0.35f, false }, { 130, 2, 0.35f, false },
-                         { 131, 1, 0.9f, false },  { 2000, 2, 0.9f, false }, { 40, 2, 0.9f, true },
-                         { 4000, 2, 0.2f, true },  { 3999, 1, 0.2f, true },  { 12, 2, 0.2f, false } };
+    struct Move
+    {
+        double bar;
+        double bars;
+        float chaos;
+        bool lockHat;
+    };
+    const Move moves[] { { 0, 2, 0.35f, false },  { 700, 3, 0.35f, false }, { 130, 2, 0.35f, false },
+                         { 131, 1, 0.9f, false }, { 2000, 2, 0.9f, false }, { 40, 2, 0.9f, true },
+                         { 4000, 2, 0.2f, true }, { 3999, 1, 0.2f, true },  { 12, 2, 0.2f, false } };
     for (const auto& m : moves)
     {
         for (Player* p : { &fast, &slow })

@@ -10,45 +10,48 @@ using namespace brux;
 
 namespace
 {
-    void expectDefaultStep (const Step& s)
-    {
-        EXPECT_EQ (s.on, 0);
-        EXPECT_EQ (s.open, 0);
-        EXPECT_EQ (s.velocity, 100);
-        EXPECT_EQ (s.probability, 1.0f);
-        EXPECT_EQ (s.micro, 0.0f);
-        EXPECT_EQ (s.interval, 0);
-    }
+void expectDefaultStep (const Step& s)
+{
+    EXPECT_EQ (s.on, 0);
+    EXPECT_EQ (s.open, 0);
+    EXPECT_EQ (s.velocity, 100);
+    EXPECT_EQ (s.probability, 1.0f);
+    EXPECT_EQ (s.micro, 0.0f);
+    EXPECT_EQ (s.interval, 0);
+}
 
-    void expectHit (const Step& s, int velocity, int open, float micro, int interval)
-    {
-        EXPECT_EQ (s.on, 1);
-        EXPECT_EQ (s.open, open);
-        EXPECT_EQ (s.velocity, velocity);
-        EXPECT_EQ (s.probability, 1.0f);
-        EXPECT_EQ (s.micro, micro);
-        EXPECT_EQ (s.interval, interval);
-    }
+void expectHit (const Step& s, int velocity, int open, float micro, int interval)
+{
+    EXPECT_EQ (s.on, 1);
+    EXPECT_EQ (s.open, open);
+    EXPECT_EQ (s.velocity, velocity);
+    EXPECT_EQ (s.probability, 1.0f);
+    EXPECT_EQ (s.micro, micro);
+    EXPECT_EQ (s.interval, interval);
+}
 
-    // A genome with every field of every step set away from its default, so
-    // the parser's reset is observable.
-    LaneGenome dirtyGenome()
+// A genome with every field of every step set away from its default, so
+// the parser's reset is observable.
+LaneGenome dirtyGenome()
+{
+    LaneGenome g;
+    g.length = 29;
+    for (auto& s : g.steps)
     {
-        LaneGenome g;
-        g.length = 29;
-        for (auto& s : g.steps)
-        {
-            s.on = 1;
-            s.open = 1;
-            s.velocity = 7;
-            s.probability = 0.25f;
-            s.micro = 0.9f;
-            s.interval = -5;
-        }
-        return g;
+        s.on = 1;
+        s.open = 1;
+        s.velocity = 7;
+        s.probability = 0.25f;
+        s.micro = 0.9f;
+        s.interval = -5;
     }
+    return g;
+}
 
-    int len (const char* s) { return static_cast<int> (std::strlen (s)); }
+int len (const char* s)
+{
+    return static_cast<int> (std::strlen (s));
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -59,19 +62,19 @@ TEST (StyleParse, LetterTable)
     LaneGenome g = dirtyGenome();
     parsePattern ("xXOgl357obz.Q", g);
     ASSERT_EQ (g.length, 13);
-    expectHit (g.steps[0], 100, 0, 0.0f, 0);   // x
-    expectHit (g.steps[1], 124, 0, 0.0f, 0);   // X accent
-    expectHit (g.steps[2], 96, 1, 0.0f, 0);    // O open
-    expectHit (g.steps[3], 66, 0, 0.0f, 0);    // g ghost
-    expectHit (g.steps[4], 100, 0, 0.15f, 0);  // l laid back
-    expectHit (g.steps[5], 100, 0, 0.0f, 3);   // 3 minor third
-    expectHit (g.steps[6], 100, 0, 0.0f, 7);   // 5 fifth
-    expectHit (g.steps[7], 100, 0, 0.0f, 10);  // 7 minor seventh
-    expectHit (g.steps[8], 100, 0, 0.0f, 12);  // o octave
-    expectHit (g.steps[9], 100, 0, 0.0f, -2);  // b whole tone down
-    expectHit (g.steps[10], 100, 0, 0.0f, 0);  // unlisted letter = x
-    expectDefaultStep (g.steps[11]);           // rest
-    expectHit (g.steps[12], 100, 0, 0.0f, 0);  // unlisted capital = x
+    expectHit (g.steps[0], 100, 0, 0.0f, 0);  // x
+    expectHit (g.steps[1], 124, 0, 0.0f, 0);  // X accent
+    expectHit (g.steps[2], 96, 1, 0.0f, 0);   // O open
+    expectHit (g.steps[3], 66, 0, 0.0f, 0);   // g ghost
+    expectHit (g.steps[4], 100, 0, 0.15f, 0); // l laid back
+    expectHit (g.steps[5], 100, 0, 0.0f, 3);  // 3 minor third
+    expectHit (g.steps[6], 100, 0, 0.0f, 7);  // 5 fifth
+    expectHit (g.steps[7], 100, 0, 0.0f, 10); // 7 minor seventh
+    expectHit (g.steps[8], 100, 0, 0.0f, 12); // o octave
+    expectHit (g.steps[9], 100, 0, 0.0f, -2); // b whole tone down
+    expectHit (g.steps[10], 100, 0, 0.0f, 0); // unlisted letter = x
+    expectDefaultStep (g.steps[11]);          // rest
+    expectHit (g.steps[12], 100, 0, 0.0f, 0); // unlisted capital = x
     for (int i = 13; i < kMaxSteps; ++i)
         expectDefaultStep (g.steps[i]);
 }
@@ -268,10 +271,9 @@ TEST (StyleTable, NamesInChoiceListOrder)
     // The style choice list is "AUTO (SEED)", these sixteen in this
     // order, then "LÄRD (MIDI)".
     const char* expected[kNumStyles] = {
-        "LESS IS MORE", "HYPNOS", "SPASTIK", "MINIMAL NATION",
-        "PURPOSE MAKER", "DUBRAMENT", "PERLON SKEV", "FASFÖRSKJUTNING",
-        "SVENSK LOOP", "INDUSTRI", "LOSING CONTROL", "NEBULIT",
-        "BERGHAIN DUB", "BIRMINGHAM", "SKIVSPELARE", "ACID MINIMAL",
+        "LESS IS MORE", "HYPNOS",          "SPASTIK",     "MINIMAL NATION", "PURPOSE MAKER",  "DUBRAMENT",
+        "PERLON SKEV",  "FASFÖRSKJUTNING", "SVENSK LOOP", "INDUSTRI",       "LOSING CONTROL", "NEBULIT",
+        "BERGHAIN DUB", "BIRMINGHAM",      "SKIVSPELARE", "ACID MINIMAL",
     };
     for (int i = 0; i < kNumStyles; ++i)
     {
@@ -319,22 +321,14 @@ TEST (StyleTable, PatternLengths)
 {
     // Read off the style table by counting characters: every main pattern is
     // 16 steps except these.
-    struct Odd { int style, track, length; };
+    struct Odd
+    {
+        int style, track, length;
+    };
     const Odd odd[] = {
-        { 0, Perc, 5 },
-        { 1, Click, 12 }, { 1, Perc, 5 },
-        { 2, Perc, 7 },
-        { 3, Perc, 6 },
-        { 4, Perc, 3 },
-        { 6, Perc, 9 },
-        { 7, Hat, 15 }, { 7, Click, 12 }, { 7, Perc, 7 },
-        { 8, Perc, 3 },
-        { 9, Perc, 3 },
-        { 10, Perc, 7 },
-        { 12, Perc, 8 },
-        { 13, Perc, 6 },
-        { 14, Perc, 17 },
-        { 15, Perc, 5 },
+        { 0, Perc, 5 },  { 1, Click, 12 }, { 1, Perc, 5 },   { 2, Perc, 7 },   { 3, Perc, 6 },  { 4, Perc, 3 },
+        { 6, Perc, 9 },  { 7, Hat, 15 },   { 7, Click, 12 }, { 7, Perc, 7 },   { 8, Perc, 3 },  { 9, Perc, 3 },
+        { 10, Perc, 7 }, { 12, Perc, 8 },  { 13, Perc, 6 },  { 14, Perc, 17 }, { 15, Perc, 5 },
     };
     for (int i = 0; i < kNumStyles; ++i)
         for (int t = 0; t < kNumTracks; ++t)
@@ -559,10 +553,9 @@ TEST (StyleTable, SpotChecksListsAndVectors)
     }
 
     const int nb[kNumStyles][4] = {
-        { 1, 5, 10, 3 }, { 0, 15, 2, 14 }, { 1, 4, 9, 8 }, { 0, 4, 8, 6 },
-        { 3, 8, 9, 2 }, { 12, 1, 6, 11 }, { 5, 0, 3, 7 }, { 1, 0, 5, 2 },
-        { 4, 3, 9, 2 }, { 4, 13, 2, 7 }, { 0, 3, 1, 15 }, { 12, 5, 1, 0 },
-        { 5, 11, 3, 6 }, { 9, 4, 8, 2 }, { 7, 1, 0, 10 }, { 1, 10, 3, 13 },
+        { 1, 5, 10, 3 }, { 0, 15, 2, 14 }, { 1, 4, 9, 8 },  { 0, 4, 8, 6 },   { 3, 8, 9, 2 },  { 12, 1, 6, 11 },
+        { 5, 0, 3, 7 },  { 1, 0, 5, 2 },   { 4, 3, 9, 2 },  { 4, 13, 2, 7 },  { 0, 3, 1, 15 }, { 12, 5, 1, 0 },
+        { 5, 11, 3, 6 }, { 9, 4, 8, 2 },   { 7, 1, 0, 10 }, { 1, 10, 3, 13 },
     };
     for (int i = 0; i < kNumStyles; ++i)
         for (int k = 0; k < 4; ++k)

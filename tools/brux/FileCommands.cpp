@@ -34,15 +34,20 @@ int runExportMidi (const std::vector<std::string>& args)
     for (size_t i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
-        const auto next = [&]() -> const std::string& {
+        const auto next = [&]() -> const std::string&
+        {
             if (i + 1 >= args.size())
                 throw CliError { a + " needs a value" };
             return args[++i];
         };
-        if (a == "--bars") bars = requireInt (a, next(), 1, 65536);
-        else if (a == "--param") params.push_back (parseParamSetting (next()));
-        else if (a == "--out") out = next();
-        else throw CliError { "export-midi: unknown option \"" + a + "\"" };
+        if (a == "--bars")
+            bars = requireInt (a, next(), 1, 65536);
+        else if (a == "--param")
+            params.push_back (parseParamSetting (next()));
+        else if (a == "--out")
+            out = next();
+        else
+            throw CliError { "export-midi: unknown option \"" + a + "\"" };
     }
     if (bars == 0 || out.empty())
         throw CliError { "export-midi: --bars N and --out FILE.mid are required" };
@@ -55,8 +60,8 @@ int runExportMidi (const std::vector<std::string>& args)
     if (! bytes)
         throw CliError { "export-midi: the song could not be written as MIDI" };
     writeWhole (out, bytes->data(), bytes->size(), "export-midi");
-    std::cout << "wrote " << bars << " bars at " << juce::String (bpm, 1) << " BPM to " << out << " ("
-              << bytes->size() << " bytes)\n";
+    std::cout << "wrote " << bars << " bars at " << juce::String (bpm, 1) << " BPM to " << out << " (" << bytes->size()
+              << " bytes)\n";
     return 0;
 }
 

@@ -36,19 +36,46 @@ InspectOptions parse (const std::string& command, const std::vector<std::string>
     for (size_t i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
-        const auto next = [&]() -> const std::string& {
+        const auto next = [&]() -> const std::string&
+        {
             if (i + 1 >= args.size())
                 throw CliError { a + " needs a value" };
             return args[++i];
         };
-        if (a == "--param") o.params.push_back (parseParamSetting (next()));
-        else if (command == "bars" && a == "--from") { o.from = requireInt (a, next(), 0, 1000000); o.haveFrom = true; }
-        else if (command == "bars" && a == "--count") { o.count = requireInt (a, next(), 1, 1000000); o.haveCount = true; }
-        else if (command == "events" && a == "--bars") { o.bars = requireInt (a, next(), 1, 100000); o.haveBars = true; }
-        else if (command == "events" && a == "--rate") { o.rate = requireNumber (a, next(), 8000.0, 384000.0); o.haveRate = true; }
-        else if (command == "events" && a == "--bpm") { o.bpm = requireNumber (a, next(), 20.0, 400.0); o.haveBpm = true; }
-        else if (command == "events" && a == "--block") { o.block = requireInt (a, next(), 1, 512); o.haveBlock = true; }
-        else throw CliError { command + ": unknown option \"" + a + "\"" };
+        if (a == "--param")
+            o.params.push_back (parseParamSetting (next()));
+        else if (command == "bars" && a == "--from")
+        {
+            o.from = requireInt (a, next(), 0, 1000000);
+            o.haveFrom = true;
+        }
+        else if (command == "bars" && a == "--count")
+        {
+            o.count = requireInt (a, next(), 1, 1000000);
+            o.haveCount = true;
+        }
+        else if (command == "events" && a == "--bars")
+        {
+            o.bars = requireInt (a, next(), 1, 100000);
+            o.haveBars = true;
+        }
+        else if (command == "events" && a == "--rate")
+        {
+            o.rate = requireNumber (a, next(), 8000.0, 384000.0);
+            o.haveRate = true;
+        }
+        else if (command == "events" && a == "--bpm")
+        {
+            o.bpm = requireNumber (a, next(), 20.0, 400.0);
+            o.haveBpm = true;
+        }
+        else if (command == "events" && a == "--block")
+        {
+            o.block = requireInt (a, next(), 1, 512);
+            o.haveBlock = true;
+        }
+        else
+            throw CliError { command + ": unknown option \"" + a + "\"" };
     }
     if (command == "bars" && ! (o.haveFrom && o.haveCount))
         throw CliError { "bars: --from F and --count N are required" };
@@ -60,13 +87,13 @@ InspectOptions parse (const std::string& command, const std::vector<std::string>
 void printBar (const BarState& s)
 {
     std::string line = "{\"bar\":" + std::to_string (s.bar) + ",\"style\":" + std::to_string (s.style)
-                     + ",\"pendingStyle\":" + std::to_string (s.pendingStyle) + ",\"phase\":" + std::to_string (s.phase)
-                     + ",\"energy\":" + fmt (s.energy) + ",\"arcIndex\":" + std::to_string (s.arcIndex)
-                     + ",\"arcStartBar\":" + std::to_string (s.arcStartBar) + ",\"arcBars\":" + std::to_string (s.arcBars)
-                     + ",\"keyOffset\":" + std::to_string (s.keyOffset) + ",\"mutedLane\":" + std::to_string (s.mutedLane)
-                     + ",\"muteUntilBar\":" + std::to_string (s.muteUntilBar) + ",\"density\":" + std::to_string (s.density)
-                     + ",\"densityBudget\":" + std::to_string (s.densityBudget) + ",\"stabDrift\":" + fmt (s.stabDrift)
-                     + ",\"swingDrift\":" + fmt (s.swingDrift) + ",\"active\":[";
+        + ",\"pendingStyle\":" + std::to_string (s.pendingStyle) + ",\"phase\":" + std::to_string (s.phase)
+        + ",\"energy\":" + fmt (s.energy) + ",\"arcIndex\":" + std::to_string (s.arcIndex)
+        + ",\"arcStartBar\":" + std::to_string (s.arcStartBar) + ",\"arcBars\":" + std::to_string (s.arcBars)
+        + ",\"keyOffset\":" + std::to_string (s.keyOffset) + ",\"mutedLane\":" + std::to_string (s.mutedLane)
+        + ",\"muteUntilBar\":" + std::to_string (s.muteUntilBar) + ",\"density\":" + std::to_string (s.density)
+        + ",\"densityBudget\":" + std::to_string (s.densityBudget) + ",\"stabDrift\":" + fmt (s.stabDrift)
+        + ",\"swingDrift\":" + fmt (s.swingDrift) + ",\"active\":[";
     for (int t = 0; t < kNumTracks; ++t)
         line += (t ? "," : "") + std::string (s.active[t] ? "1" : "0");
     line += "],\"lanes\":[";

@@ -64,21 +64,35 @@ RenderOptions parseRender (const std::vector<std::string>& args)
     for (size_t i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
-        const auto next = [&]() -> const std::string& {
+        const auto next = [&]() -> const std::string&
+        {
             if (i + 1 >= args.size())
                 throw CliError { a + " needs a value" };
             return args[++i];
         };
-        if (a == "--bars") { o.bars = requireInt (a, next(), 1, 100000); haveBars = true; }
-        else if (a == "--bpm") o.bpm = requireNumber (a, next(), 20.0, 400.0);
-        else if (a == "--rate") o.rate = requireNumber (a, next(), 8000.0, 384000.0);
-        else if (a == "--block") o.block = requireInt (a, next(), 1, 65536);
-        else if (a == "--param") o.params.push_back (parseParamSetting (next()));
-        else if (a == "--sound") o.sounds.push_back (parseSound (next()));
-        else if (a == "--state") o.state = next();
-        else if (a == "--save-state") o.saveState = next();
-        else if (a == "--out") o.out = next();
-        else throw CliError { "render: unknown option \"" + a + "\"" };
+        if (a == "--bars")
+        {
+            o.bars = requireInt (a, next(), 1, 100000);
+            haveBars = true;
+        }
+        else if (a == "--bpm")
+            o.bpm = requireNumber (a, next(), 20.0, 400.0);
+        else if (a == "--rate")
+            o.rate = requireNumber (a, next(), 8000.0, 384000.0);
+        else if (a == "--block")
+            o.block = requireInt (a, next(), 1, 65536);
+        else if (a == "--param")
+            o.params.push_back (parseParamSetting (next()));
+        else if (a == "--sound")
+            o.sounds.push_back (parseSound (next()));
+        else if (a == "--state")
+            o.state = next();
+        else if (a == "--save-state")
+            o.saveState = next();
+        else if (a == "--out")
+            o.out = next();
+        else
+            throw CliError { "render: unknown option \"" + a + "\"" };
     }
     if (! haveBars)
         throw CliError { "render: --bars N is required" };
@@ -129,8 +143,7 @@ int runRender (const std::vector<std::string>& args)
         throw CliError { "render: cannot write " + o.out };
 
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), o.rate, 2, 24, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), o.rate, 2, 24, {}, 0));
     if (writer == nullptr)
         throw CliError { "render: cannot create a WAV writer for " + o.out };
     stream.release(); // the writer owns the stream now
@@ -192,8 +205,8 @@ int runRender (const std::vector<std::string>& args)
     const double peakDb = peak > 0.0f ? 20.0 * std::log10 (peak) : -INFINITY;
     const double speed = elapsed > 0.0 ? seconds / elapsed : INFINITY;
     std::cout << "rendered " << o.bars << " bars, " << juce::String (seconds, 2) << " s of audio, peak "
-              << (std::isfinite (peakDb) ? juce::String (peakDb, 1).toStdString() : std::string ("-inf"))
-              << " dBFS, " << juce::String (speed, 1) << "x real time -> " << outFile.getFullPathName() << "\n";
+              << (std::isfinite (peakDb) ? juce::String (peakDb, 1).toStdString() : std::string ("-inf")) << " dBFS, "
+              << juce::String (speed, 1) << "x real time -> " << outFile.getFullPathName() << "\n";
     return 0;
 }
 

@@ -30,7 +30,8 @@ SamplesOptions parseSamples (const std::vector<std::string>& args)
     for (size_t i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
-        const auto next = [&]() -> const std::string& {
+        const auto next = [&]() -> const std::string&
+        {
             if (i + 1 >= args.size())
                 throw CliError { a + " needs a value" };
             return args[++i];

@@ -21,7 +21,10 @@ Buf metalHit (Rng& rng, int modes, double low, double high, double decay, double
 {
     StrikeSpec s;
     s.modes = metalModes (rng, modes, low, high, decay, 0.3);
-    s.length = length; s.mallet = 0.0003; s.noise = 0.6; s.noiseDecay = 0.004;
+    s.length = length;
+    s.mallet = 0.0003;
+    s.noise = 0.6;
+    s.noiseDecay = 0.004;
     Buf b = strike (s, rng);
     normalise (b, 1.0);
     return b;
@@ -31,8 +34,17 @@ Buf metalHit (Rng& rng, int modes, double low, double high, double decay, double
 Buf crash (Rng& rng, double length, double decay, double noiseLevel, int modeCount)
 {
     HatSpec h;
-    h.length = length; h.decay = decay; h.metal = 0.4; h.noise = noiseLevel; h.hpHz = 2000; h.bpQ = 0.0;
-    h.modes = 1.2; h.modeCount = modeCount; h.modeLow = 350; h.modeHigh = 14000; h.modeDecay = length * 0.8;
+    h.length = length;
+    h.decay = decay;
+    h.metal = 0.4;
+    h.noise = noiseLevel;
+    h.hpHz = 2000;
+    h.bpQ = 0.0;
+    h.modes = 1.2;
+    h.modeCount = modeCount;
+    h.modeLow = 350;
+    h.modeHigh = 14000;
+    h.modeDecay = length * 0.8;
     h.attack = 0.001;
     return hat (h, rng);
 }
@@ -43,11 +55,19 @@ Buf crash (Rng& rng, double length, double decay, double noiseLevel, int modeCou
 Sound T01_Dark_Pad_Fm (Rng& rng)
 {
     VoiceSpec v;
-    v.unison = 4; v.detune = 16; v.cutoff = 700; v.lfoRate = 0.15; v.lfoOct = 0.5; v.attack = 1.5; v.length = 8.0;
+    v.unison = 4;
+    v.detune = 16;
+    v.cutoff = 700;
+    v.lfoRate = 0.15;
+    v.lfoOct = 0.5;
+    v.attack = 1.5;
+    v.length = 8.0;
     v.release = 2.0;
     Sound s = chorus (chord (v, { 41, 48, 53, 56 }, rng), 4.0, 0.3, 0.5);
     RoomSettings rs;
-    rs.size = 0.88; rs.wet = 0.3; rs.damp = 0.6;
+    rs.size = 0.88;
+    rs.wet = 0.3;
+    rs.damp = 0.6;
     return room (s.l, s.r, rs, 9.0);
 }
 
@@ -59,7 +79,8 @@ Sound T02_Industrial_Noise (Rng& rng)
     for (int i = 0; i < (int) l.size(); ++i)
     {
         const double t = timeOf (i);
-        const double fc = 600.0 * std::pow (2.0, 2.0 * std::sin (kTwoPi * 0.11 * t) + 0.7 * std::sin (kTwoPi * 0.37 * t));
+        const double fc = 600.0
+            * std::pow (2.0, 2.0 * std::sin (kTwoPi * 0.11 * t) + 0.7 * std::sin (kTwoPi * 0.37 * t));
         bl.set (fc, 4.0);
         br.set (fc * 1.12, 4.0);
         const double env = std::min (1.0, t / 0.5) * std::min (1.0, (len - t) / 0.8);
@@ -80,12 +101,15 @@ Sound T03_Steam (Rng& rng)
     Svf bpl, bpr;
     bpl.set (5000, 0.5);
     bpr.set (5200, 0.5);
-    Sound s = stereoNoise (rng, len, 2000, 0, [&] (double t) {
-        const double swell = std::min (1.0, t / 0.4) * std::min (1.0, (len - t) / 1.0);
-        // A valve that spits now and then.
-        const double valve = 1.0 + 0.5 * std::sin (kTwoPi * 0.7 * t) * std::sin (kTwoPi * 2.3 * t);
-        return swell * valve;
-    });
+    Sound s = stereoNoise (rng, len, 2000, 0,
+                           [&] (double t)
+                           {
+                               const double swell = std::min (1.0, t / 0.4) * std::min (1.0, (len - t) / 1.0);
+                               // A valve that spits now and then.
+                               const double valve = 1.0
+                                   + 0.5 * std::sin (kTwoPi * 0.7 * t) * std::sin (kTwoPi * 2.3 * t);
+                               return swell * valve;
+                           });
     for (auto& x : s.l)
         x = (float) bpl.peak (x);
     for (auto& x : s.r)
@@ -189,13 +213,23 @@ Sound T07_Rumble_Bed_130 (Rng& rng)
     const double len = beat * 16;
     Buf hits ((size_t) framesFor (len), 0.0f);
     KickSpec k;
-    k.endHz = hz (kF1); k.startHz = 120; k.sweep = 0.05; k.hold = 0.01; k.decay = 0.3; k.length = 0.4; k.click = 0;
+    k.endHz = hz (kF1);
+    k.startHz = 120;
+    k.sweep = 0.05;
+    k.hold = 0.01;
+    k.decay = 0.3;
+    k.length = 0.4;
+    k.click = 0;
     Buf one = kick (k, rng);
     for (int b = 0; b < 16; ++b)
         addInto (hits, one, 1.0, framesFor (b * beat));
     hits.resize ((size_t) framesFor (len));
     RoomSettings rs;
-    rs.size = 0.92; rs.wet = 1.0; rs.dry = 0.0; rs.damp = 0.8; rs.scale = 1.8;
+    rs.size = 0.92;
+    rs.wet = 1.0;
+    rs.dry = 0.0;
+    rs.damp = 0.8;
+    rs.scale = 1.8;
     Sound wet = room (hits, rs, len);
     Buf l = lowpassed (lowpassed (driven (wet.l, 2.5), 150.0), 150.0);
     Buf r = lowpassed (lowpassed (driven (wet.r, 2.5), 150.0), 150.0);
@@ -208,14 +242,28 @@ Sound T08_Drone_Dark_F (Rng& rng)
 {
     const double len = 10.0;
     VoiceSpec v;
-    v.freq = hz (kF2); v.unison = 3; v.detune = 10; v.cutoff = 300; v.lfoRate = 0.07; v.lfoOct = 0.8; v.attack = 2.0;
-    v.length = len; v.release = 2.5;
+    v.freq = hz (kF2);
+    v.unison = 3;
+    v.detune = 10;
+    v.cutoff = 300;
+    v.lfoRate = 0.07;
+    v.lfoOct = 0.8;
+    v.attack = 2.0;
+    v.length = len;
+    v.release = 2.5;
     Buf saws = voice (v, rng);
     VoiceSpec s = v;
-    s.freq = hz (kF1); s.saw = 0; s.sine = 1.0; s.unison = 1; s.filter = 0;
+    s.freq = hz (kF1);
+    s.saw = 0;
+    s.sine = 1.0;
+    s.unison = 1;
+    s.filter = 0;
     addInto (saws, voice (s, rng), 0.8);
     VoiceSpec fifth = v;
-    fifth.freq = hz (48); fifth.saw = 0; fifth.tri = 0.3; fifth.unison = 1;
+    fifth.freq = hz (48);
+    fifth.saw = 0;
+    fifth.tri = 0.3;
+    fifth.unison = 1;
     addInto (saws, voice (fifth, rng), 0.3);
     return chorus (saws, 5.0, 0.2, 0.5);
 }
@@ -255,15 +303,17 @@ Sound T10_Machine_Room (Rng& rng)
     Brown br;
     Svf lp;
     lp.set (300, 0.7);
-    Buf base = render (len, [&] (double t) {
-        const double hum = std::sin (kTwoPi * ph) + 0.4 * std::sin (2.0 * kTwoPi * ph);
-        ph += 55.0 / kRate;
-        ph -= std::floor (ph);
-        const double w = std::sin (kTwoPi * whine) * 0.05;
-        whine += (1200.0 + 80.0 * std::sin (kTwoPi * 0.3 * t)) / kRate;
-        whine -= std::floor (whine);
-        return 0.25 * hum + 0.8 * lp.lowpass (br.tick (rng.bi())) + w;
-    });
+    Buf base = render (len,
+                       [&] (double t)
+                       {
+                           const double hum = std::sin (kTwoPi * ph) + 0.4 * std::sin (2.0 * kTwoPi * ph);
+                           ph += 55.0 / kRate;
+                           ph -= std::floor (ph);
+                           const double w = std::sin (kTwoPi * whine) * 0.05;
+                           whine += (1200.0 + 80.0 * std::sin (kTwoPi * 0.3 * t)) / kRate;
+                           whine -= std::floor (whine);
+                           return 0.25 * hum + 0.8 * lp.lowpass (br.tick (rng.bi())) + w;
+                       });
     fadeEnds (base, 0.5, 0.8);
     Sound s = stereoOf (base, base);
     // The machine's cycle: a clank on every turn, a softer tick in between.
@@ -285,8 +335,17 @@ Sound T11_Steamroller_138 (Rng& rng)
     for (int k = 0; k < 32; ++k)
     {
         VoiceSpec v;
-        v.freq = hz (kF1); v.saw = 0.6; v.sine = 1.0; v.noise = 0.5; v.noiseLp = 500; v.cutoff = 300;
-        v.attack = 0.003; v.decay = eighth; v.sustain = 0.1; v.length = eighth * 0.95; v.release = 0.01;
+        v.freq = hz (kF1);
+        v.saw = 0.6;
+        v.sine = 1.0;
+        v.noise = 0.5;
+        v.noiseLp = 500;
+        v.cutoff = 300;
+        v.attack = 0.003;
+        v.decay = eighth;
+        v.sustain = 0.1;
+        v.length = eighth * 0.95;
+        v.release = 0.01;
         Buf hit = driven (voice (v, rng), 4.0);
         addPanned (s, hit, (k % 2) ? 0.7 : 1.0, 0.0, k * eighth);
         if (k % 4 == 3)
@@ -306,7 +365,8 @@ Sound T11_Steamroller_138 (Rng& rng)
 Sound T12_Jungle_Night (Rng& rng)
 {
     const double len = 10.0;
-    Sound s = stereoNoise (rng, len, 0, 600, [&] (double t) { return 0.3 * std::min (1.0, t / 1.0) * std::min (1.0, (len - t) / 1.5); });
+    Sound s = stereoNoise (rng, len, 0, 600,
+                           [&] (double t) { return 0.3 * std::min (1.0, t / 1.0) * std::min (1.0, (len - t) / 1.5); });
     // Crickets: chirps of a high tone pulsing thirty times a second.
     for (int c = 0; c < 3; ++c)
     {
@@ -315,9 +375,11 @@ Sound T12_Jungle_Night (Rng& rng)
         for (double at = rng.range (0.0, 0.5); at < len - 0.4; at += rng.range (0.45, 0.8))
         {
             Sine o;
-            Buf chirp = render (0.15, [&] (double t) {
-                return o.tick (f) * std::pow (std::max (0.0, std::sin (kTwoPi * 30.0 * t)), 2.0) * std::sin (kPi * t / 0.15);
-            });
+            Buf chirp = render (0.15,
+                                [&] (double t) {
+                                    return o.tick (f) * std::pow (std::max (0.0, std::sin (kTwoPi * 30.0 * t)), 2.0)
+                                        * std::sin (kPi * t / 0.15);
+                                });
             addPanned (s, chirp, 0.08, pan, at);
         }
     }
@@ -325,7 +387,12 @@ Sound T12_Jungle_Night (Rng& rng)
     for (double at = 1.0; at < len - 1.0; at += rng.range (1.2, 2.2))
     {
         VowelSpec v;
-        v.f0 = rng.range (90, 130); v.length = 0.35; v.formants = vowelO(); v.vibrato = 0; v.attack = 0.02; v.release = 0.05;
+        v.f0 = rng.range (90, 130);
+        v.length = 0.35;
+        v.formants = vowelO();
+        v.vibrato = 0;
+        v.attack = 0.02;
+        v.release = 0.05;
         Buf croak = sing (v, rng);
         mapBuf (croak, [] (double x, double t) { return x * (0.5 + 0.5 * std::sin (kTwoPi * 14.0 * t)); });
         normalise (croak, 1.0);
@@ -404,12 +471,14 @@ Sound X05_Zap_Down (Rng& rng)
     (void) v;
     Sine car, mod;
     (void) rng;
-    Buf b = render (0.35, [&] (double t) {
-        const double f = 60.0 + 2940.0 * std::exp (-t / 0.05);
-        const double m = mod.tick (f * 1.5) * 2.0 * std::exp (-t / 0.08);
-        car.ph += m * 0.01;
-        return car.tick (f) * std::exp (-6.9 * t / 0.35) * std::min (1.0, t / 0.0005);
-    });
+    Buf b = render (0.35,
+                    [&] (double t)
+                    {
+                        const double f = 60.0 + 2940.0 * std::exp (-t / 0.05);
+                        const double m = mod.tick (f * 1.5) * 2.0 * std::exp (-t / 0.08);
+                        car.ph += m * 0.01;
+                        return car.tick (f) * std::exp (-6.9 * t / 0.35) * std::min (1.0, t / 0.0005);
+                    });
     fadeEnds (b, 0.0, 0.02);
     return Sound::mono (b);
 }
@@ -422,14 +491,17 @@ Sound X06_Siren (Rng& rng)
     Pulse b;
     Svf lp;
     lp.set (3000, 0.8);
-    Buf s = render (3.0, [&] (double t) {
-        const double tri = 2.0 * std::abs (2.0 * std::fmod (t * 0.5 + 0.25, 1.0) - 1.0) - 1.0;
-        const double f = 900.0 * std::pow (2.0, 0.5 * tri);
-        return lp.lowpass (0.6 * a.tick (f) + 0.4 * b.tick (f, 0.5));
-    });
+    Buf s = render (3.0,
+                    [&] (double t)
+                    {
+                        const double tri = 2.0 * std::abs (2.0 * std::fmod (t * 0.5 + 0.25, 1.0) - 1.0) - 1.0;
+                        const double f = 900.0 * std::pow (2.0, 0.5 * tri);
+                        return lp.lowpass (0.6 * a.tick (f) + 0.4 * b.tick (f, 0.5));
+                    });
     fadeEnds (s, 0.05, 0.3);
     RoomSettings rs;
-    rs.size = 0.85; rs.wet = 0.3;
+    rs.size = 0.85;
+    rs.wet = 0.3;
     (void) rng;
     return room (s, rs, 3.5);
 }
@@ -437,15 +509,21 @@ Sound X06_Siren (Rng& rng)
 Sound X07_Laser (Rng& rng)
 {
     Sine car, mod;
-    Buf b = render (0.15, [&] (double t) {
-        const double f = 200.0 + 2300.0 * std::exp (-t / 0.03);
-        const double m = mod.tick (f * 2.0);
-        car.ph += 0.02 * m;
-        return car.tick (f) * std::exp (-t / 0.05);
-    });
+    Buf b = render (0.15,
+                    [&] (double t)
+                    {
+                        const double f = 200.0 + 2300.0 * std::exp (-t / 0.03);
+                        const double m = mod.tick (f * 2.0);
+                        car.ph += 0.02 * m;
+                        return car.tick (f) * std::exp (-t / 0.05);
+                    });
     fadeEnds (b, 0.0005, 0.01);
     EchoSettings e;
-    e.time = 0.17; e.feedback = 0.45; e.wet = 0.5; e.lowCut = 500; e.highCut = 5000;
+    e.time = 0.17;
+    e.feedback = 0.45;
+    e.wet = 0.5;
+    e.lowCut = 500;
+    e.highCut = 5000;
     (void) rng;
     return pingPong (b, e, 1.0);
 }
@@ -458,19 +536,25 @@ Sound X08_Radio_Scrape (Rng& rng)
     lp.set (3000, 0.7);
     Sine whistle;
     double chop = 1.0;
-    Buf b = render (len, [&] (double t) {
-        if (rng.uni() < 0.0008)
-            chop = rng.uni() < 0.3 ? 0.1 : 1.0;
-        const double wf = 700.0 + 600.0 * std::sin (kTwoPi * 0.35 * t) + 300.0 * std::sin (kTwoPi * 1.7 * t);
-        const double x = bp.peak (rng.bi()) * 0.6 + 0.25 * whistle.tick (wf);
-        const double env = std::min (1.0, t / 0.05) * std::min (1.0, (len - t) / 0.2);
-        return lp.lowpass (x) * chop * env;
-    });
+    Buf b = render (len,
+                    [&] (double t)
+                    {
+                        if (rng.uni() < 0.0008)
+                            chop = rng.uni() < 0.3 ? 0.1 : 1.0;
+                        const double wf = 700.0 + 600.0 * std::sin (kTwoPi * 0.35 * t)
+                            + 300.0 * std::sin (kTwoPi * 1.7 * t);
+                        const double x = bp.peak (rng.bi()) * 0.6 + 0.25 * whistle.tick (wf);
+                        const double env = std::min (1.0, t / 0.05) * std::min (1.0, (len - t) / 0.2);
+                        return lp.lowpass (x) * chop * env;
+                    });
     // Snatches of a distant voice as the dial passes stations.
     for (double at : { 0.7, 1.9 })
     {
         VowelSpec v;
-        v.f0 = rng.range (140, 200); v.length = 0.25; v.formants = vowelA(); v.vibrato = 0;
+        v.f0 = rng.range (140, 200);
+        v.length = 0.25;
+        v.formants = vowelA();
+        v.vibrato = 0;
         Buf station = bandpassed (sing (v, rng), 1200, 1.0);
         normalise (station, 0.5 * peakOf (b));
         addInto (b, station, 1.0, framesFor (at));
@@ -488,7 +572,10 @@ Sound X09_Glitch_Granular (Rng& rng)
     // Source: a short chord with noise, then cut into grains that stutter,
     // jump and change speed.
     VoiceSpec v;
-    v.cutoff = 2500; v.length = 1.0; v.noise = 0.2; v.noiseLp = 8000;
+    v.cutoff = 2500;
+    v.length = 1.0;
+    v.noise = 0.2;
+    v.noiseLp = 8000;
     Buf src = chord (v, { 53, 60, 63, 70 }, rng);
     normalise (src, 1.0);
     const double len = 2.0;
@@ -526,7 +613,12 @@ Sound X10_Tape_Stop (Rng& rng)
 {
     // A little riff played from "tape" whose speed falls to nothing.
     VoiceSpec v;
-    v.cutoff = 1800; v.envOct = 1.0; v.envDecay = 0.05; v.decay = 0.2; v.sustain = 0.2; v.length = 0.18;
+    v.cutoff = 1800;
+    v.envOct = 1.0;
+    v.envDecay = 0.05;
+    v.decay = 0.2;
+    v.sustain = 0.2;
+    v.length = 0.18;
     Buf riff ((size_t) framesFor (2.0), 0.0f);
     const double notes[8] { 41, 53, 48, 53, 44, 53, 46, 56 };
     for (int k = 0; k < 8; ++k)
@@ -554,7 +646,13 @@ Sound X10_Tape_Stop (Rng& rng)
 Sound X11_Metal_Slam (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 40; k.startHz = 120; k.sweep = 0.1; k.hold = 0.02; k.decay = 1.0; k.length = 1.5; k.click = 0.2;
+    k.endHz = 40;
+    k.startHz = 120;
+    k.sweep = 0.1;
+    k.hold = 0.02;
+    k.decay = 1.0;
+    k.length = 1.5;
+    k.click = 0.2;
     Buf boom = kick (k, rng);
     normalise (boom, 1.0);
     addInto (boom, metalHit (rng, 40, 200, 8000, 1.8, 2.0), 0.7);
@@ -562,7 +660,8 @@ Sound X11_Metal_Slam (Rng& rng)
     mapBuf (crunch, [] (double x, double t) { return x * std::exp (-t / 0.06); });
     addInto (boom, crunch, 0.3);
     RoomSettings rs;
-    rs.size = 0.85; rs.wet = 0.3;
+    rs.size = 0.85;
+    rs.wet = 0.3;
     return room (driven (boom, 1.5), rs, 2.5);
 }
 
@@ -570,12 +669,20 @@ Sound X12_Impact_Steel (Rng& rng)
 {
     Buf ring = metalHit (rng, 60, 150, 9000, 3.5, 3.5);
     KickSpec k;
-    k.endHz = 45; k.startHz = 100; k.sweep = 0.1; k.hold = 0.0; k.decay = 0.8; k.length = 1.0; k.click = 0;
+    k.endHz = 45;
+    k.startHz = 100;
+    k.sweep = 0.1;
+    k.hold = 0.0;
+    k.decay = 0.8;
+    k.length = 1.0;
+    k.click = 0;
     Buf sub = kick (k, rng);
     normalise (sub, 1.0);
     addInto (ring, sub, 0.6);
     RoomSettings rs;
-    rs.size = 0.9; rs.wet = 0.35; rs.scale = 1.5;
+    rs.size = 0.9;
+    rs.wet = 0.35;
+    rs.scale = 1.5;
     return room (ring, rs, 4.0);
 }
 

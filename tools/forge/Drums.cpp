@@ -71,106 +71,218 @@ Sound withRumble (Buf dry, Rng& rng, double size, double scale, double lowPass, 
 Sound K01_909_Punch (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 52; k.startHz = 300; k.sweep = 0.05; k.curve = 0.22; k.hold = 0.02; k.decay = 0.42; k.length = 0.6;
-    k.click = 0.35; k.clickHz = 4000; k.tick = 0.3; k.drive = 1.6; k.toneHz = 9000;
+    k.endHz = 52;
+    k.startHz = 300;
+    k.sweep = 0.05;
+    k.curve = 0.22;
+    k.hold = 0.02;
+    k.decay = 0.42;
+    k.length = 0.6;
+    k.click = 0.35;
+    k.clickHz = 4000;
+    k.tick = 0.3;
+    k.drive = 1.6;
+    k.toneHz = 9000;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K02_Deep_Long (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 45; k.startHz = 150; k.sweep = 0.09; k.curve = 0.3; k.hold = 0.05; k.decay = 1.1; k.length = 1.4;
-    k.click = 0.08; k.clickHz = 1500;
+    k.endHz = 45;
+    k.startHz = 150;
+    k.sweep = 0.09;
+    k.curve = 0.3;
+    k.hold = 0.05;
+    k.decay = 1.1;
+    k.length = 1.4;
+    k.click = 0.08;
+    k.clickHz = 1500;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K03_Distorted (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 54; k.startHz = 260; k.sweep = 0.05; k.hold = 0.03; k.decay = 0.5; k.length = 0.7;
-    k.click = 0.3; k.drive = 9.0; k.toneHz = 6000; k.hold = 0.05;
+    k.endHz = 54;
+    k.startHz = 260;
+    k.sweep = 0.05;
+    k.hold = 0.03;
+    k.decay = 0.5;
+    k.length = 0.7;
+    k.click = 0.3;
+    k.drive = 9.0;
+    k.toneHz = 6000;
+    k.hold = 0.05;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K04_Minimal_Tight (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 62; k.startHz = 220; k.sweep = 0.035; k.curve = 0.2; k.hold = 0.005; k.decay = 0.18; k.length = 0.3;
-    k.click = 0.2; k.clickHz = 5000; k.drive = 1.2;
+    k.endHz = 62;
+    k.startHz = 220;
+    k.sweep = 0.035;
+    k.curve = 0.2;
+    k.hold = 0.005;
+    k.decay = 0.18;
+    k.length = 0.3;
+    k.click = 0.2;
+    k.clickHz = 5000;
+    k.drive = 1.2;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K05_Lofi_12bit (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 50; k.startHz = 230; k.sweep = 0.06; k.hold = 0.02; k.decay = 0.4; k.length = 0.55;
-    k.decay = 0.5; k.length = 0.7; k.click = 0.25; k.drive = 1.5; k.bits = 12; k.rateRatio = 0.18;
+    k.endHz = 50;
+    k.startHz = 230;
+    k.sweep = 0.06;
+    k.hold = 0.02;
+    k.decay = 0.4;
+    k.length = 0.55;
+    k.decay = 0.5;
+    k.length = 0.7;
+    k.click = 0.25;
+    k.drive = 1.5;
+    k.bits = 12;
+    k.rateRatio = 0.18;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K06_Industrial_Crushed (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 55; k.startHz = 320; k.sweep = 0.06; k.hold = 0.03; k.decay = 0.45; k.length = 0.6;
-    k.click = 0.4; k.noise = 0.3; k.noiseHz = 800; k.noiseDecay = 0.04; k.drive = 6.0; k.shaper = 1;
-    k.bits = 5; k.rateRatio = 0.35;
+    k.endHz = 55;
+    k.startHz = 320;
+    k.sweep = 0.06;
+    k.hold = 0.03;
+    k.decay = 0.45;
+    k.length = 0.6;
+    k.click = 0.4;
+    k.noise = 0.3;
+    k.noiseHz = 800;
+    k.noiseDecay = 0.04;
+    k.drive = 6.0;
+    k.shaper = 1;
+    k.bits = 5;
+    k.rateRatio = 0.35;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K07_Hard_Clipped (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 57; k.startHz = 340; k.sweep = 0.045; k.hold = 0.04; k.decay = 0.4; k.length = 0.55;
-    k.click = 0.4; k.tick = 0.5; k.drive = 8.0; k.shaper = 1; k.toneHz = 7000;
+    k.endHz = 57;
+    k.startHz = 340;
+    k.sweep = 0.045;
+    k.hold = 0.04;
+    k.decay = 0.4;
+    k.length = 0.55;
+    k.click = 0.4;
+    k.tick = 0.5;
+    k.drive = 8.0;
+    k.shaper = 1;
+    k.toneHz = 7000;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K08_Rumble_Combo (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 50; k.startHz = 220; k.sweep = 0.06; k.hold = 0.02; k.decay = 0.45; k.length = 0.6;
-    k.click = 0.25; k.drive = 1.8;
+    k.endHz = 50;
+    k.startHz = 220;
+    k.sweep = 0.06;
+    k.hold = 0.02;
+    k.decay = 0.45;
+    k.length = 0.6;
+    k.click = 0.25;
+    k.drive = 1.8;
     return withRumble (kick (k, rng), rng, 0.9, 1.4, 140.0, 3.0, 0.55, 1.4, false);
 }
 
 Sound K09_Sub_Boom_F (Rng& rng)
 {
     KickSpec k;
-    k.endHz = kF1Hz; k.startHz = 130; k.sweep = 0.08; k.curve = 0.3; k.hold = 0.08; k.decay = 1.4; k.length = 1.8;
-    k.click = 0.1; k.clickHz = 2000; k.drive = 1.3;
+    k.endHz = kF1Hz;
+    k.startHz = 130;
+    k.sweep = 0.08;
+    k.curve = 0.3;
+    k.hold = 0.08;
+    k.decay = 1.4;
+    k.length = 1.8;
+    k.click = 0.1;
+    k.clickHz = 2000;
+    k.drive = 1.3;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K10_Click_Thump (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 60; k.startHz = 180; k.sweep = 0.03; k.hold = 0.0; k.decay = 0.22; k.length = 0.35;
-    k.click = 0.7; k.clickHz = 3000; k.clickDecay = 0.004; k.tick = 0.9;
+    k.endHz = 60;
+    k.startHz = 180;
+    k.sweep = 0.03;
+    k.hold = 0.0;
+    k.decay = 0.22;
+    k.length = 0.35;
+    k.click = 0.7;
+    k.clickHz = 3000;
+    k.clickDecay = 0.004;
+    k.tick = 0.9;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K11_Angvalt (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 50; k.startHz = 200; k.sweep = 0.07; k.hold = 0.06; k.decay = 0.7; k.length = 1.0;
-    k.noise = 0.35; k.noiseHz = 300; k.noiseDecay = 0.12; k.drive = 4.0; k.shaper = 3; k.toneHz = 2500;
-    k.sub = 0.4; k.subDecay = 0.9;
+    k.endHz = 50;
+    k.startHz = 200;
+    k.sweep = 0.07;
+    k.hold = 0.06;
+    k.decay = 0.7;
+    k.length = 1.0;
+    k.noise = 0.35;
+    k.noiseHz = 300;
+    k.noiseDecay = 0.12;
+    k.drive = 4.0;
+    k.shaper = 3;
+    k.toneHz = 2500;
+    k.sub = 0.4;
+    k.subDecay = 0.9;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K12_Rumble_Tunnel (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 48; k.startHz = 200; k.sweep = 0.06; k.hold = 0.02; k.decay = 0.5; k.length = 0.7;
-    k.click = 0.2; k.drive = 2.0;
+    k.endHz = 48;
+    k.startHz = 200;
+    k.sweep = 0.06;
+    k.hold = 0.02;
+    k.decay = 0.5;
+    k.length = 0.7;
+    k.click = 0.2;
+    k.drive = 2.0;
     return withRumble (kick (k, rng), rng, 0.93, 2.2, 180.0, 2.0, 0.6, 2.2, true);
 }
 
 Sound K13_Stampen (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 58; k.startHz = 160; k.sweep = 0.04; k.hold = 0.02; k.decay = 0.3; k.length = 0.45;
-    k.noise = 0.5; k.noiseHz = 250; k.noiseDecay = 0.04; k.overtone = 0.3; k.click = 0.15; k.clickHz = 1200;
+    k.endHz = 58;
+    k.startHz = 160;
+    k.sweep = 0.04;
+    k.hold = 0.02;
+    k.decay = 0.3;
+    k.length = 0.45;
+    k.noise = 0.5;
+    k.noiseHz = 250;
+    k.noiseDecay = 0.04;
+    k.overtone = 0.3;
+    k.click = 0.15;
+    k.clickHz = 1200;
     k.drive = 2.0;
     return Sound::mono (kick (k, rng));
 }
@@ -178,8 +290,17 @@ Sound K13_Stampen (Rng& rng)
 Sound K14_Rost_Kick_F (Rng& rng)
 {
     KickSpec k;
-    k.endHz = kF1Hz; k.startHz = 210; k.sweep = 0.07; k.hold = 0.03; k.decay = 0.45; k.length = 0.65;
-    k.click = 0.3; k.drive = 3.5; k.shaper = 3; k.toneHz = 3500; k.bits = 6;
+    k.endHz = kF1Hz;
+    k.startHz = 210;
+    k.sweep = 0.07;
+    k.hold = 0.03;
+    k.decay = 0.45;
+    k.length = 0.65;
+    k.click = 0.3;
+    k.drive = 3.5;
+    k.shaper = 3;
+    k.toneHz = 3500;
+    k.bits = 6;
     Buf b = kick (k, rng);
     // Rust: a thin crackle that dies with the body.
     Buf c = crackle (rng, 0.5, 900.0, 2500.0);
@@ -191,16 +312,31 @@ Sound K14_Rost_Kick_F (Rng& rng)
 Sound K15_Hardgroove_909 (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 55; k.startHz = 290; k.sweep = 0.05; k.hold = 0.015; k.decay = 0.27; k.length = 0.42;
-    k.click = 0.5; k.clickHz = 5000; k.tick = 0.5; k.drive = 4.0; k.toneHz = 10000;
+    k.endHz = 55;
+    k.startHz = 290;
+    k.sweep = 0.05;
+    k.hold = 0.015;
+    k.decay = 0.27;
+    k.length = 0.42;
+    k.click = 0.5;
+    k.clickHz = 5000;
+    k.tick = 0.5;
+    k.drive = 4.0;
+    k.toneHz = 10000;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K16_Anghammare (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 52; k.startHz = 250; k.sweep = 0.05; k.hold = 0.03; k.decay = 0.8; k.length = 1.0;
-    k.drive = 2.5; k.click = 0.1;
+    k.endHz = 52;
+    k.startHz = 250;
+    k.sweep = 0.05;
+    k.hold = 0.03;
+    k.decay = 0.8;
+    k.length = 1.0;
+    k.drive = 2.5;
+    k.click = 0.1;
     Buf b = kick (k, rng);
     normalise (b, 1.0);
     // The hammer head meeting steel, and a puff of steam.
@@ -220,105 +356,218 @@ Sound K16_Anghammare (Rng& rng)
 Sound K17_Bunker_Long_F (Rng& rng)
 {
     KickSpec k;
-    k.endHz = kF1Hz; k.startHz = 170; k.sweep = 0.08; k.hold = 0.05; k.decay = 1.2; k.length = 1.6;
-    k.click = 0.15; k.drive = 1.8; k.toneHz = 1800; k.sub = 0.35; k.subDecay = 1.6;
-    k.noise = 0.15; k.noiseHz = 120; k.noiseDecay = 0.3; // the concrete room's low air
+    k.endHz = kF1Hz;
+    k.startHz = 170;
+    k.sweep = 0.08;
+    k.hold = 0.05;
+    k.decay = 1.2;
+    k.length = 1.6;
+    k.click = 0.15;
+    k.drive = 1.8;
+    k.toneHz = 1800;
+    k.sub = 0.35;
+    k.subDecay = 1.6;
+    k.noise = 0.15;
+    k.noiseHz = 120;
+    k.noiseDecay = 0.3; // the concrete room's low air
     return Sound::mono (kick (k, rng));
 }
 
 Sound K18_Tunga_Vals (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 49; k.startHz = 190; k.sweep = 0.07; k.hold = 0.06; k.decay = 0.75; k.length = 1.0;
-    k.drive = 4.5; k.toneHz = 3000; k.sub = 0.5; k.subDecay = 0.9; k.noise = 0.3; k.noiseHz = 200; k.noiseDecay = 0.2;
+    k.endHz = 49;
+    k.startHz = 190;
+    k.sweep = 0.07;
+    k.hold = 0.06;
+    k.decay = 0.75;
+    k.length = 1.0;
+    k.drive = 4.5;
+    k.toneHz = 3000;
+    k.sub = 0.5;
+    k.subDecay = 0.9;
+    k.noise = 0.3;
+    k.noiseHz = 200;
+    k.noiseDecay = 0.2;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K19_Tech_House (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 56; k.startHz = 230; k.sweep = 0.045; k.hold = 0.015; k.decay = 0.33; k.length = 0.45;
-    k.click = 0.25; k.clickHz = 5500; k.drive = 1.4; k.toneHz = 10000;
+    k.endHz = 56;
+    k.startHz = 230;
+    k.sweep = 0.045;
+    k.hold = 0.015;
+    k.decay = 0.33;
+    k.length = 0.45;
+    k.click = 0.25;
+    k.clickHz = 5500;
+    k.drive = 1.4;
+    k.toneHz = 10000;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K20_Round_Deep_F (Rng& rng)
 {
     KickSpec k;
-    k.endHz = kF1Hz; k.startHz = 120; k.sweep = 0.07; k.curve = 0.35; k.hold = 0.03; k.decay = 0.75; k.length = 1.0;
-    k.click = 0.05; k.drive = 0.9;
+    k.endHz = kF1Hz;
+    k.startHz = 120;
+    k.sweep = 0.07;
+    k.curve = 0.35;
+    k.hold = 0.03;
+    k.decay = 0.75;
+    k.length = 1.0;
+    k.click = 0.05;
+    k.drive = 0.9;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K21_Tribal_Tom_Kick (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 75; k.startHz = 160; k.sweep = 0.05; k.hold = 0.01; k.decay = 0.4; k.length = 0.55;
-    k.overtone = 0.45; k.click = 0.2; k.clickHz = 1800; k.noise = 0.2; k.noiseHz = 500; k.noiseDecay = 0.02;
+    k.endHz = 75;
+    k.startHz = 160;
+    k.sweep = 0.05;
+    k.hold = 0.01;
+    k.decay = 0.4;
+    k.length = 0.55;
+    k.overtone = 0.45;
+    k.click = 0.2;
+    k.clickHz = 1800;
+    k.noise = 0.2;
+    k.noiseHz = 500;
+    k.noiseDecay = 0.02;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K22_Grund_Techno_F (Rng& rng)
 {
     KickSpec k;
-    k.endHz = kF1Hz; k.startHz = 230; k.sweep = 0.055; k.hold = 0.03; k.decay = 0.6; k.length = 0.8;
-    k.click = 0.3; k.clickHz = 4000; k.tick = 0.2; k.drive = 1.6;
+    k.endHz = kF1Hz;
+    k.startHz = 230;
+    k.sweep = 0.055;
+    k.hold = 0.03;
+    k.decay = 0.6;
+    k.length = 0.8;
+    k.click = 0.3;
+    k.clickHz = 4000;
+    k.tick = 0.2;
+    k.drive = 1.6;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K23_Peak_Punch (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 57; k.startHz = 320; k.sweep = 0.04; k.curve = 0.2; k.hold = 0.025; k.decay = 0.3; k.length = 0.45;
-    k.click = 0.45; k.clickHz = 5000; k.tick = 0.6; k.drive = 2.5; k.toneHz = 12000;
+    k.endHz = 57;
+    k.startHz = 320;
+    k.sweep = 0.04;
+    k.curve = 0.2;
+    k.hold = 0.025;
+    k.decay = 0.3;
+    k.length = 0.45;
+    k.click = 0.45;
+    k.clickHz = 5000;
+    k.tick = 0.6;
+    k.drive = 2.5;
+    k.toneHz = 12000;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K24_Berlin_Deep_F (Rng& rng)
 {
     KickSpec k;
-    k.endHz = kF1Hz; k.startHz = 180; k.sweep = 0.07; k.hold = 0.04; k.decay = 0.8; k.length = 1.0;
-    k.click = 0.15; k.clickHz = 2500; k.drive = 2.2; k.toneHz = 1200;
+    k.endHz = kF1Hz;
+    k.startHz = 180;
+    k.sweep = 0.07;
+    k.hold = 0.04;
+    k.decay = 0.8;
+    k.length = 1.0;
+    k.click = 0.15;
+    k.clickHz = 2500;
+    k.drive = 2.2;
+    k.toneHz = 1200;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K25_Hardgroove_Tight (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 60; k.startHz = 280; k.sweep = 0.035; k.hold = 0.01; k.decay = 0.22; k.length = 0.33;
-    k.click = 0.4; k.clickHz = 5000; k.tick = 0.4; k.drive = 3.5; k.toneHz = 7000;
+    k.endHz = 60;
+    k.startHz = 280;
+    k.sweep = 0.035;
+    k.hold = 0.01;
+    k.decay = 0.22;
+    k.length = 0.33;
+    k.click = 0.4;
+    k.clickHz = 5000;
+    k.tick = 0.4;
+    k.drive = 3.5;
+    k.toneHz = 7000;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K26_Rund_Minimal (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 58; k.startHz = 140; k.sweep = 0.05; k.curve = 0.35; k.hold = 0.015; k.decay = 0.3; k.length = 0.42;
-    k.click = 0.0; k.drive = 0.8;
+    k.endHz = 58;
+    k.startHz = 140;
+    k.sweep = 0.05;
+    k.curve = 0.35;
+    k.hold = 0.015;
+    k.decay = 0.3;
+    k.length = 0.42;
+    k.click = 0.0;
+    k.drive = 0.8;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K27_909_Classic (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 53; k.startHz = 270; k.sweep = 0.06; k.curve = 0.25; k.hold = 0.02; k.decay = 0.5; k.length = 0.7;
-    k.click = 0.4; k.clickHz = 3000; k.clickDecay = 0.004; k.tick = 0.35; k.drive = 1.2;
+    k.endHz = 53;
+    k.startHz = 270;
+    k.sweep = 0.06;
+    k.curve = 0.25;
+    k.hold = 0.02;
+    k.decay = 0.5;
+    k.length = 0.7;
+    k.click = 0.4;
+    k.clickHz = 3000;
+    k.clickDecay = 0.004;
+    k.tick = 0.35;
+    k.drive = 1.2;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K28_Lang_Svans_F (Rng& rng)
 {
     KickSpec k;
-    k.endHz = kF1Hz; k.startHz = 200; k.sweep = 0.065; k.hold = 0.08; k.decay = 1.8; k.length = 2.2;
-    k.click = 0.2; k.drive = 1.5; k.sub = 0.3; k.subDecay = 2.0;
+    k.endHz = kF1Hz;
+    k.startHz = 200;
+    k.sweep = 0.065;
+    k.hold = 0.08;
+    k.decay = 1.8;
+    k.length = 2.2;
+    k.click = 0.2;
+    k.drive = 1.5;
+    k.sub = 0.3;
+    k.subDecay = 2.0;
     return Sound::mono (kick (k, rng));
 }
 
 Sound K29_Stad_Kick_F (Rng& rng)
 {
     KickSpec k;
-    k.endHz = kF1Hz; k.startHz = 240; k.sweep = 0.05; k.hold = 0.02; k.decay = 0.36; k.length = 0.55;
-    k.click = 0.2; k.drive = 2.0;
+    k.endHz = kF1Hz;
+    k.startHz = 240;
+    k.sweep = 0.05;
+    k.hold = 0.02;
+    k.decay = 0.36;
+    k.length = 0.55;
+    k.click = 0.2;
+    k.drive = 2.0;
     Buf b = kick (k, rng);
     normalise (b, 1.0);
     // A short anvil ping on the attack.
@@ -373,88 +622,144 @@ Sound H01_Closed (Rng& rng)
 Sound H02_Closed_Short (Rng& rng)
 {
     HatSpec h = closedHat (0.07, 0.035);
-    h.metal = 0.4; h.noise = 0.6; h.hpHz = 8000; h.bpHz = 11000;
+    h.metal = 0.4;
+    h.noise = 0.6;
+    h.hpHz = 8000;
+    h.bpHz = 11000;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H03_Open (Rng& rng)
 {
     HatSpec h;
-    h.length = 0.7; h.decay = 0.5; h.metal = 0.6; h.noise = 0.45; h.hpHz = 6500; h.bpHz = 9500;
+    h.length = 0.7;
+    h.decay = 0.5;
+    h.metal = 0.6;
+    h.noise = 0.45;
+    h.hpHz = 6500;
+    h.bpHz = 9500;
     return Sound::mono (hat (h, rng));
 }
 
-Sound H04_Ride (Rng& rng) { return Sound::mono (hat (ride (3.5), rng)); }
+Sound H04_Ride (Rng& rng)
+{
+    return Sound::mono (hat (ride (3.5), rng));
+}
 
 Sound H05_Closed_12bit (Rng& rng)
 {
     HatSpec h = closedHat (0.12, 0.06);
-    h.bits = 12; h.rateRatio = 0.6;
+    h.bits = 12;
+    h.rateRatio = 0.6;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H06_Industrial_6bit (Rng& rng)
 {
     HatSpec h = closedHat (0.13, 0.08);
-    h.metal = 0.7; h.noise = 0.4; h.hpHz = 5000; h.bpHz = 8000; h.drive = 2.0; h.bits = 6; h.rateRatio = 0.5;
+    h.metal = 0.7;
+    h.noise = 0.4;
+    h.hpHz = 5000;
+    h.bpHz = 8000;
+    h.drive = 2.0;
+    h.bits = 6;
+    h.rateRatio = 0.5;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H07_Ride_Pitched_Verb (Rng& rng)
 {
     HatSpec h = ride (2.5);
-    h.metalScale = 0.7; h.modeLow = 280; h.modeHigh = 8000; h.bellHz = 450; h.bell = 0.5; h.decay = 1.8;
+    h.metalScale = 0.7;
+    h.modeLow = 280;
+    h.modeHigh = 8000;
+    h.bellHz = 450;
+    h.bell = 0.5;
+    h.decay = 1.8;
     h.modeDecay = 2.5;
     RoomSettings rs;
-    rs.scale = 1.3; rs.size = 0.88; rs.wet = 0.35; rs.damp = 0.4;
+    rs.scale = 1.3;
+    rs.size = 0.88;
+    rs.wet = 0.35;
+    rs.damp = 0.4;
     return room (hat (h, rng), rs, 4.0);
 }
 
 Sound H08_Open_Long_Metal (Rng& rng)
 {
     HatSpec h;
-    h.length = 1.6; h.decay = 1.2; h.metal = 0.9; h.noise = 0.2; h.hpHz = 5000; h.bpHz = 8000; h.bpQ = 0.5;
-    h.modes = 0.5; h.modeCount = 30; h.modeLow = 2000; h.modeHigh = 12000; h.modeDecay = 1.2;
+    h.length = 1.6;
+    h.decay = 1.2;
+    h.metal = 0.9;
+    h.noise = 0.2;
+    h.hpHz = 5000;
+    h.bpHz = 8000;
+    h.bpQ = 0.5;
+    h.modes = 0.5;
+    h.modeCount = 30;
+    h.modeLow = 2000;
+    h.modeHigh = 12000;
+    h.modeDecay = 1.2;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H09_Hard_Closed_Dist (Rng& rng)
 {
     HatSpec h = closedHat (0.13, 0.06);
-    h.metal = 0.6; h.noise = 0.5; h.drive = 4.0; h.hpHz = 6000;
+    h.metal = 0.6;
+    h.noise = 0.5;
+    h.drive = 4.0;
+    h.hpHz = 6000;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H10_Open_Trash (Rng& rng)
 {
     HatSpec h;
-    h.length = 0.8; h.decay = 0.55; h.metal = 0.5; h.noise = 0.7; h.hpHz = 4000; h.bpHz = 7000; h.bpQ = 0.4;
-    h.drive = 3.0; h.bits = 8; h.rateRatio = 0.7;
+    h.length = 0.8;
+    h.decay = 0.55;
+    h.metal = 0.5;
+    h.noise = 0.7;
+    h.hpHz = 4000;
+    h.bpHz = 7000;
+    h.bpQ = 0.4;
+    h.drive = 3.0;
+    h.bits = 8;
+    h.rateRatio = 0.7;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H11_Ride_Crunch (Rng& rng)
 {
     HatSpec h = ride (2.5);
-    h.drive = 3.0; h.bits = 7; h.rateRatio = 0.6;
+    h.drive = 3.0;
+    h.bits = 7;
+    h.rateRatio = 0.6;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H12_Hat_Tape_909 (Rng& rng)
 {
     HatSpec h = closedHat (0.13, 0.07);
-    h.metal = 0.5; h.noise = 0.55; h.hpHz = 7000;
+    h.metal = 0.5;
+    h.noise = 0.55;
+    h.hpHz = 7000;
     Buf b = hat (h, rng);
     // Tape: soft asymmetric saturation, a little top lost, a slow wobble in level.
     normalise (b, 1.0);
-    mapBuf (b, [] (double x, double t) { return asymSat (x * 1.6, 0.15) * (1.0 + 0.03 * std::sin (kTwoPi * 7.0 * t)); });
+    mapBuf (b,
+            [] (double x, double t) { return asymSat (x * 1.6, 0.15) * (1.0 + 0.03 * std::sin (kTwoPi * 7.0 * t)); });
     return Sound::mono (lowpassed (std::move (b), 11000.0));
 }
 
 Sound H13_Hat_Shuffle_Fat (Rng& rng)
 {
     HatSpec h = closedHat (0.11, 0.065);
-    h.body = 0.5; h.bodyHz = 3000; h.hpHz = 4000; h.metal = 0.5; h.noise = 0.6;
+    h.body = 0.5;
+    h.bodyHz = 3000;
+    h.hpHz = 4000;
+    h.metal = 0.5;
+    h.noise = 0.6;
     Buf b = hat (h, rng);
     // A soft grace note 14 ms ahead makes the hit drag like a shuffled hand.
     Buf out = delayed (b, 0.014);
@@ -465,56 +770,85 @@ Sound H13_Hat_Shuffle_Fat (Rng& rng)
 Sound H14_Hat_Closed_Crisp (Rng& rng)
 {
     HatSpec h = closedHat (0.1, 0.045);
-    h.metal = 0.3; h.noise = 0.7; h.hpHz = 9000; h.bpHz = 12000; h.bpQ = 0.6;
+    h.metal = 0.3;
+    h.noise = 0.7;
+    h.hpHz = 9000;
+    h.bpHz = 12000;
+    h.bpQ = 0.6;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H15_Hat_Open_House (Rng& rng)
 {
     HatSpec h;
-    h.length = 0.7; h.decay = 0.5; h.metal = 0.45; h.noise = 0.55; h.hpHz = 7500; h.bpHz = 10500;
+    h.length = 0.7;
+    h.decay = 0.5;
+    h.metal = 0.45;
+    h.noise = 0.55;
+    h.hpHz = 7500;
+    h.bpHz = 10500;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H16_Ride_Tech (Rng& rng)
 {
     HatSpec h = ride (2.8);
-    h.metal = 0.3; h.noise = 0.45; h.bell = 0.3; h.modeDecay = 3.0; h.decay = 2.0; h.hpHz = 4000;
+    h.metal = 0.3;
+    h.noise = 0.45;
+    h.bell = 0.3;
+    h.modeDecay = 3.0;
+    h.decay = 2.0;
+    h.hpHz = 4000;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H17_Closed_Clean (Rng& rng)
 {
     HatSpec h = closedHat (0.12, 0.055);
-    h.metal = 0.45; h.noise = 0.5;
+    h.metal = 0.45;
+    h.noise = 0.5;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H18_Closed_Tight (Rng& rng)
 {
     HatSpec h = closedHat (0.07, 0.03);
-    h.metal = 0.4; h.noise = 0.55; h.hpHz = 8500;
+    h.metal = 0.4;
+    h.noise = 0.55;
+    h.hpHz = 8500;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H19_Open_Clean (Rng& rng)
 {
     HatSpec h;
-    h.length = 0.6; h.decay = 0.42; h.metal = 0.5; h.noise = 0.5;
+    h.length = 0.6;
+    h.decay = 0.42;
+    h.metal = 0.5;
+    h.noise = 0.5;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H20_Ride_Clean (Rng& rng)
 {
     HatSpec h = ride (4.0);
-    h.modeCount = 60; h.bell = 0.5; h.decay = 1.5; h.modeDecay = 3.2;
+    h.modeCount = 60;
+    h.bell = 0.5;
+    h.decay = 1.5;
+    h.modeDecay = 3.2;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H21_Hat_Pedal (Rng& rng)
 {
     HatSpec h = closedHat (0.12, 0.06);
-    h.metal = 0.5; h.noise = 0.4; h.hpHz = 5000; h.bpHz = 7000; h.lpHz = 11000; h.body = 0.3; h.bodyHz = 1800;
+    h.metal = 0.5;
+    h.noise = 0.4;
+    h.hpHz = 5000;
+    h.bpHz = 7000;
+    h.lpHz = 11000;
+    h.body = 0.3;
+    h.bodyHz = 1800;
     h.attack = 0.002;
     return Sound::mono (hat (h, rng));
 }
@@ -522,15 +856,27 @@ Sound H21_Hat_Pedal (Rng& rng)
 Sound H22_Shaker_Clean (Rng& rng)
 {
     HatSpec h;
-    h.length = 0.2; h.decay = 0.12; h.attack = 0.025; h.metal = 0.0; h.noise = 1.0; h.hpHz = 5000; h.bpHz = 8000;
-    h.bpQ = 1.0; h.gateAt = 0.19;
+    h.length = 0.2;
+    h.decay = 0.12;
+    h.attack = 0.025;
+    h.metal = 0.0;
+    h.noise = 1.0;
+    h.hpHz = 5000;
+    h.bpHz = 8000;
+    h.bpQ = 1.0;
+    h.gateAt = 0.19;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H23_Smideshat (Rng& rng)
 {
     HatSpec h = closedHat (0.13, 0.05);
-    h.metal = 0.3; h.noise = 0.3; h.modes = 1.0; h.modeCount = 12; h.modeLow = 3500; h.modeHigh = 13000;
+    h.metal = 0.3;
+    h.noise = 0.3;
+    h.modes = 1.0;
+    h.modeCount = 12;
+    h.modeLow = 3500;
+    h.modeHigh = 13000;
     h.modeDecay = 0.07;
     return Sound::mono (hat (h, rng));
 }
@@ -538,8 +884,15 @@ Sound H23_Smideshat (Rng& rng)
 Sound H24_Smide_Open (Rng& rng)
 {
     HatSpec h;
-    h.length = 0.9; h.decay = 0.3; h.metal = 0.3; h.noise = 0.3; h.modes = 1.0; h.modeCount = 16;
-    h.modeLow = 2500; h.modeHigh = 12000; h.modeDecay = 0.6;
+    h.length = 0.9;
+    h.decay = 0.3;
+    h.metal = 0.3;
+    h.noise = 0.3;
+    h.modes = 1.0;
+    h.modeCount = 16;
+    h.modeLow = 2500;
+    h.modeHigh = 12000;
+    h.modeDecay = 0.6;
     return Sound::mono (hat (h, rng));
 }
 
@@ -563,16 +916,26 @@ Buf rim (Rng& rng, std::vector<Mode> modes, double length)
 Sound C01_Clap_909ish (Rng& rng)
 {
     ClapSpec c;
-    c.bursts = 4; c.spacing = 0.0105; c.bpHz = 1150; c.bpQ = 1.3; c.tail = 0.25; c.tailLevel = 0.6; c.length = 0.45;
+    c.bursts = 4;
+    c.spacing = 0.0105;
+    c.bpHz = 1150;
+    c.bpQ = 1.3;
+    c.tail = 0.25;
+    c.tailLevel = 0.6;
+    c.length = 0.45;
     return Sound::mono (clap (c, rng));
 }
 
 Sound C02_Clap_Gated (Rng& rng)
 {
     ClapSpec c;
-    c.tail = 0.6; c.tailLevel = 0.8; c.length = 0.35;
+    c.tail = 0.6;
+    c.tailLevel = 0.8;
+    c.length = 0.35;
     RoomSettings rs;
-    rs.size = 0.9; rs.wet = 0.6; rs.damp = 0.3;
+    rs.size = 0.9;
+    rs.wet = 0.6;
+    rs.damp = 0.3;
     Sound s = room (clap (c, rng), rs, 0.3);
     // The gate slams the room shut after 200 ms.
     for (Buf* b : { &s.l, &s.r })
@@ -583,7 +946,12 @@ Sound C02_Clap_Gated (Rng& rng)
 Sound C03_Snare_Tight (Rng& rng)
 {
     SnareSpec s;
-    s.toneHz = 210; s.tone2Hz = 380; s.toneDecay = 0.09; s.noiseDecay = 0.13; s.noiseHp = 2500; s.snap = 0.4;
+    s.toneHz = 210;
+    s.tone2Hz = 380;
+    s.toneDecay = 0.09;
+    s.noiseDecay = 0.13;
+    s.noiseHp = 2500;
+    s.snap = 0.4;
     s.length = 0.25;
     return Sound::mono (snare (s, rng));
 }
@@ -591,7 +959,12 @@ Sound C03_Snare_Tight (Rng& rng)
 Sound C04_Snare_Noise_Industrial (Rng& rng)
 {
     SnareSpec s;
-    s.toneHz = 170; s.noiseLevel = 1.2; s.noiseDecay = 0.3; s.noiseHp = 800; s.drive = 4.0; s.length = 0.45;
+    s.toneHz = 170;
+    s.noiseLevel = 1.2;
+    s.noiseDecay = 0.3;
+    s.noiseHp = 800;
+    s.drive = 4.0;
+    s.length = 0.45;
     return Sound::mono (crushed (snare (s, rng), 6, 0.5));
 }
 
@@ -603,18 +976,31 @@ Sound C05_Rim (Rng& rng)
 Sound C06_Clap_Layer_Verb (Rng& rng)
 {
     ClapSpec a, b;
-    a.bpHz = 1000; b.bpHz = 1650; b.bursts = 3; b.spacing = 0.008; a.length = b.length = 0.5;
+    a.bpHz = 1000;
+    b.bpHz = 1650;
+    b.bursts = 3;
+    b.spacing = 0.008;
+    a.length = b.length = 0.5;
     Buf dry = clap (a, rng);
     addInto (dry, clap (b, rng), 0.7);
     RoomSettings rs;
-    rs.size = 0.85; rs.wet = 0.4; rs.scale = 1.2; rs.damp = 0.35;
+    rs.size = 0.85;
+    rs.wet = 0.4;
+    rs.scale = 1.2;
+    rs.damp = 0.35;
     return room (dry, rs, 1.3);
 }
 
 Sound C07_Clap_Smash (Rng& rng)
 {
     ClapSpec c;
-    c.bursts = 5; c.spacing = 0.008; c.drive = 4.0; c.bpHz = 900; c.bpQ = 0.8; c.tail = 0.3; c.length = 0.5;
+    c.bursts = 5;
+    c.spacing = 0.008;
+    c.drive = 4.0;
+    c.bpHz = 900;
+    c.bpQ = 0.8;
+    c.tail = 0.3;
+    c.length = 0.5;
     Buf b = clap (c, rng);
     normalise (b, 1.0);
     Buf crash = noise (rng, 0.4, 3000.0, 0.0);
@@ -628,14 +1014,20 @@ Sound C08_Clap_Warehouse (Rng& rng)
     ClapSpec c;
     c.length = 0.4;
     RoomSettings rs;
-    rs.scale = 1.8; rs.size = 0.9; rs.damp = 0.5; rs.wet = 0.5; rs.preDelay = 0.02;
+    rs.scale = 1.8;
+    rs.size = 0.9;
+    rs.damp = 0.5;
+    rs.wet = 0.5;
+    rs.preDelay = 0.02;
     return room (clap (c, rng), rs, 2.0);
 }
 
 Sound C09_Snare_Rost (Rng& rng)
 {
     SnareSpec s;
-    s.toneHz = 195; s.noiseDecay = 0.25; s.length = 0.4;
+    s.toneHz = 195;
+    s.noiseDecay = 0.25;
+    s.length = 0.4;
     Buf b = driven (snare (s, rng), 3.0, 3);
     Buf c = crackle (rng, 0.4, 600.0, 2000.0);
     mapBuf (c, [] (double x, double t) { return x * std::exp (-t / 0.1); });
@@ -652,7 +1044,10 @@ Sound C10_Clap_Stack_Hard (Rng& rng)
     for (int k = 0; k < 3; ++k)
     {
         ClapSpec c;
-        c.bpHz = bands[k]; c.drive = 2.5; c.length = 0.45; c.tail = 0.2;
+        c.bpHz = bands[k];
+        c.drive = 2.5;
+        c.length = 0.45;
+        c.tail = 0.2;
         Buf b = clap (c, rng);
         normalise (b, 1.0);
         addPanned (s, b, 0.6, pans[k], offsets[k]);
@@ -663,16 +1058,29 @@ Sound C10_Clap_Stack_Hard (Rng& rng)
 Sound C11_Clap_House (Rng& rng)
 {
     ClapSpec c;
-    c.bursts = 3; c.spacing = 0.012; c.bpHz = 1400; c.bpQ = 1.2; c.tail = 0.18; c.length = 0.35;
+    c.bursts = 3;
+    c.spacing = 0.012;
+    c.bpHz = 1400;
+    c.bpQ = 1.2;
+    c.tail = 0.18;
+    c.length = 0.35;
     RoomSettings rs;
-    rs.size = 0.75; rs.wet = 0.18; rs.scale = 0.8;
+    rs.size = 0.75;
+    rs.wet = 0.18;
+    rs.scale = 0.8;
     return room (clap (c, rng), rs, 0.6);
 }
 
 Sound C12_Snap (Rng& rng)
 {
     ClapSpec c;
-    c.bursts = 1; c.bpHz = 2600; c.bpQ = 1.8; c.tail = 0.06; c.tailLevel = 0.5; c.burstDecay = 0.003; c.length = 0.15;
+    c.bursts = 1;
+    c.bpHz = 2600;
+    c.bpQ = 1.8;
+    c.tail = 0.06;
+    c.tailLevel = 0.5;
+    c.burstDecay = 0.003;
+    c.length = 0.15;
     Buf b = clap (c, rng);
     normalise (b, 1.0);
     StrikeSpec s;
@@ -688,20 +1096,32 @@ Sound C12_Snap (Rng& rng)
 Sound C13_Clap_Tight_Room (Rng& rng)
 {
     ClapSpec c;
-    c.bursts = 3; c.spacing = 0.008; c.tail = 0.12; c.length = 0.3;
+    c.bursts = 3;
+    c.spacing = 0.008;
+    c.tail = 0.12;
+    c.length = 0.3;
     RoomSettings rs;
-    rs.size = 0.7; rs.scale = 0.6; rs.wet = 0.25;
+    rs.size = 0.7;
+    rs.scale = 0.6;
+    rs.wet = 0.25;
     return room (clap (c, rng), rs, 0.6);
 }
 
 Sound C14_Snare_Tech_House (Rng& rng)
 {
     SnareSpec s;
-    s.toneHz = 190; s.tone2Hz = 340; s.toneDecay = 0.12; s.noiseDecay = 0.2; s.noiseHp = 1800; s.length = 0.4;
+    s.toneHz = 190;
+    s.tone2Hz = 340;
+    s.toneDecay = 0.12;
+    s.noiseDecay = 0.2;
+    s.noiseHp = 1800;
+    s.length = 0.4;
     Buf b = snare (s, rng);
     normalise (b, 1.0);
     ClapSpec c;
-    c.bursts = 3; c.length = 0.3; c.tail = 0.15;
+    c.bursts = 3;
+    c.length = 0.3;
+    c.tail = 0.15;
     Buf cl = clap (c, rng);
     normalise (cl, 1.0);
     addInto (b, cl, 0.5);
@@ -711,7 +1131,12 @@ Sound C14_Snare_Tech_House (Rng& rng)
 Sound C15_Clap_Clean (Rng& rng)
 {
     ClapSpec c;
-    c.bursts = 4; c.spacing = 0.011; c.bpHz = 1200; c.bpQ = 1.5; c.tail = 0.2; c.length = 0.4;
+    c.bursts = 4;
+    c.spacing = 0.011;
+    c.bpHz = 1200;
+    c.bpQ = 1.5;
+    c.tail = 0.2;
+    c.length = 0.4;
     return Sound::mono (clap (c, rng));
 }
 
@@ -722,25 +1147,46 @@ Sound C16_Clap_Wide_Room (Rng& rng)
     Buf l = clap (c, rng);
     Buf r = clap (c, rng); // different burst timing on each side
     RoomSettings rs;
-    rs.size = 0.82; rs.wet = 0.35; rs.width = 1.0; rs.scale = 1.1;
+    rs.size = 0.82;
+    rs.wet = 0.35;
+    rs.width = 1.0;
+    rs.scale = 1.1;
     return room (l, r, rs, 1.2);
 }
 
 Sound C17_Snare_909_Clean (Rng& rng)
 {
     SnareSpec s;
-    s.toneHz = 180; s.tone2Hz = 330; s.drop = 1.5; s.dropTime = 0.02; s.toneDecay = 0.15; s.noiseLevel = 0.75;
-    s.noiseDecay = 0.22; s.noiseHp = 1200; s.noiseLp = 12000; s.snap = 0.3; s.length = 0.4;
+    s.toneHz = 180;
+    s.tone2Hz = 330;
+    s.drop = 1.5;
+    s.dropTime = 0.02;
+    s.toneDecay = 0.15;
+    s.noiseLevel = 0.75;
+    s.noiseDecay = 0.22;
+    s.noiseHp = 1200;
+    s.noiseLp = 12000;
+    s.snap = 0.3;
+    s.length = 0.4;
     return Sound::mono (snare (s, rng));
 }
 
 Sound C18_Snare_Fat (Rng& rng)
 {
     SnareSpec s;
-    s.toneHz = 160; s.tone2Hz = 290; s.toneLevel = 0.9; s.toneDecay = 0.22; s.noiseLevel = 1.0; s.noiseDecay = 0.3;
-    s.noiseHp = 900; s.drive = 1.8; s.length = 0.5;
+    s.toneHz = 160;
+    s.tone2Hz = 290;
+    s.toneLevel = 0.9;
+    s.toneDecay = 0.22;
+    s.noiseLevel = 1.0;
+    s.noiseDecay = 0.3;
+    s.noiseHp = 900;
+    s.drive = 1.8;
+    s.length = 0.5;
     RoomSettings rs;
-    rs.size = 0.72; rs.wet = 0.15; rs.scale = 0.7;
+    rs.size = 0.72;
+    rs.wet = 0.15;
+    rs.scale = 0.7;
     return room (snare (s, rng), rs, 0.65);
 }
 

@@ -36,7 +36,7 @@ const Entry kCatalogue[] {
 #undef FORGE_SAMPLE
 };
 
-constexpr double kPeak = 0.933;      // -0.6 dBFS
+constexpr double kPeak = 0.933; // -0.6 dBFS
 constexpr double kMaxSeconds = 11.5;
 
 // FNV-1a of the name: each recipe's seed depends on its own name only, so
@@ -123,12 +123,12 @@ bool writeFlac (const std::string& path, const Sound& s)
     FLAC__StreamEncoder* enc = FLAC__stream_encoder_new();
     if (enc == nullptr)
         return false;
-    bool ok = FLAC__stream_encoder_set_channels (enc, channels)
-              && FLAC__stream_encoder_set_bits_per_sample (enc, 16)
-              && FLAC__stream_encoder_set_sample_rate (enc, (unsigned) kRate)
-              && FLAC__stream_encoder_set_compression_level (enc, 5)
-              && FLAC__stream_encoder_set_total_samples_estimate (enc, frames);
-    ok = ok && FLAC__stream_encoder_init_file (enc, path.c_str(), nullptr, nullptr) == FLAC__STREAM_ENCODER_INIT_STATUS_OK;
+    bool ok = FLAC__stream_encoder_set_channels (enc, channels) && FLAC__stream_encoder_set_bits_per_sample (enc, 16)
+        && FLAC__stream_encoder_set_sample_rate (enc, (unsigned) kRate)
+        && FLAC__stream_encoder_set_compression_level (enc, 5)
+        && FLAC__stream_encoder_set_total_samples_estimate (enc, frames);
+    ok = ok
+        && FLAC__stream_encoder_init_file (enc, path.c_str(), nullptr, nullptr) == FLAC__STREAM_ENCODER_INIT_STATUS_OK;
     if (ok)
     {
         std::vector<FLAC__int32> pcm (frames * channels);
@@ -214,13 +214,20 @@ int main (int argc, char** argv)
     {
         const std::string a = argv[i];
         const auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-        if (a == "--out") outDir = next();
-        else if (a == "--asm") asmFile = next();
-        else if (a == "--table") tableFile = next();
-        else if (a == "--only") only = next();
-        else if (a == "--jobs") jobs = std::max (1, std::atoi (next().c_str()));
-        else if (a == "--time") timing = true;
-        else return usage();
+        if (a == "--out")
+            outDir = next();
+        else if (a == "--asm")
+            asmFile = next();
+        else if (a == "--table")
+            tableFile = next();
+        else if (a == "--only")
+            only = next();
+        else if (a == "--jobs")
+            jobs = std::max (1, std::atoi (next().c_str()));
+        else if (a == "--time")
+            timing = true;
+        else
+            return usage();
     }
     if (outDir.empty())
         return usage();
@@ -242,7 +249,8 @@ int main (int argc, char** argv)
 
     std::atomic<size_t> nextIndex { 0 };
     std::atomic<bool> failed { false };
-    const auto work = [&] {
+    const auto work = [&]
+    {
         for (size_t k; (k = nextIndex++) < todo.size();)
         {
             const Entry& e = *todo[k];

@@ -113,12 +113,11 @@ Buf hat (const HatSpec& s, Rng& rng)
                      s.modes);
         if (s.bell > 0)
         {
-            const std::vector<Mode> bell { { s.bellHz, 1.0, s.modeDecay * 1.4 },
-                                           { s.bellHz * 1.504, 0.7, s.modeDecay * 1.1 },
-                                           { s.bellHz * 2.331, 0.8, s.modeDecay },
-                                           { s.bellHz * 2.953, 0.5, s.modeDecay * 0.8 },
-                                           { s.bellHz * 4.112, 0.45, s.modeDecay * 0.6 },
-                                           { s.bellHz * 5.37, 0.3, s.modeDecay * 0.5 } };
+            const std::vector<Mode> bell {
+                { s.bellHz, 1.0, s.modeDecay * 1.4 },          { s.bellHz * 1.504, 0.7, s.modeDecay * 1.1 },
+                { s.bellHz * 2.331, 0.8, s.modeDecay },        { s.bellHz * 2.953, 0.5, s.modeDecay * 0.8 },
+                { s.bellHz * 4.112, 0.45, s.modeDecay * 0.6 }, { s.bellHz * 5.37, 0.3, s.modeDecay * 0.5 }
+            };
             addInto (ring, modalBank (exc, bell, n), s.bell * 0.4);
         }
         Svf rhp;
@@ -173,8 +172,9 @@ Buf clap (const ClapSpec& s, Rng& rng)
         }
         const double dt = t - tailStart;
         if (dt >= 0)
-            env += std::min (1.0, dt / 0.0002) * (std::exp (-dt / s.burstDecay) * (1.0 - s.tailLevel)
-                                                  + s.tailLevel * std::exp (-6.9078 * dt / s.tail));
+            env += std::min (1.0, dt / 0.0002)
+                * (std::exp (-dt / s.burstDecay) * (1.0 - s.tailLevel)
+                   + s.tailLevel * std::exp (-6.9078 * dt / s.tail));
         double x = band.peak (rng.bi());
         x = lp.lowpass (hp.highpass (x)) * env;
         if (s.drive > 0)
@@ -201,14 +201,14 @@ Buf snare (const SnareSpec& s, Rng& rng)
         const double ratio = 1.0 + (s.drop - 1.0) * std::exp (-t / s.dropTime);
         const double toneEnv = std::exp (-6.9078 * t / s.toneDecay);
         double x = s.toneLevel * std::sin (kTwoPi * ph1) * toneEnv
-                 + s.tone2Level * std::sin (kTwoPi * ph2) * std::exp (-6.9078 * t / (0.7 * s.toneDecay));
+            + s.tone2Level * std::sin (kTwoPi * ph2) * std::exp (-6.9078 * t / (0.7 * s.toneDecay));
         ph1 += s.toneHz * ratio / kRate;
         ph2 += s.tone2Hz * ratio / kRate;
         ph1 -= std::floor (ph1);
         ph2 -= std::floor (ph2);
         const double white = rng.bi();
         x += s.noiseLevel * lp.lowpass (hp.highpass (white)) * std::min (1.0, t / 0.0008)
-             * std::exp (-6.9078 * t / s.noiseDecay);
+            * std::exp (-6.9078 * t / s.noiseDecay);
         x += s.snap * 3.0 * snapBand.bandpass (white) * std::exp (-t / 0.0025);
         if (s.drive > 0)
             x = std::tanh (x * s.drive);
@@ -270,15 +270,9 @@ std::vector<Mode> metalModes (Rng& rng, int count, double low, double high, doub
 
 std::vector<Mode> bellModes (double hum, double decay)
 {
-    return { { hum * 1.0, 0.75, decay },
-             { hum * 2.0, 0.55, decay * 0.65 },
-             { hum * 2.4, 0.7, decay * 0.55 },
-             { hum * 3.0, 0.35, decay * 0.45 },
-             { hum * 4.0, 0.8, decay * 0.4 },
-             { hum * 5.03, 0.45, decay * 0.28 },
-             { hum * 5.34, 0.35, decay * 0.25 },
-             { hum * 6.0, 0.3, decay * 0.2 },
-             { hum * 8.05, 0.25, decay * 0.12 },
+    return { { hum * 1.0, 0.75, decay },         { hum * 2.0, 0.55, decay * 0.65 }, { hum * 2.4, 0.7, decay * 0.55 },
+             { hum * 3.0, 0.35, decay * 0.45 },  { hum * 4.0, 0.8, decay * 0.4 },   { hum * 5.03, 0.45, decay * 0.28 },
+             { hum * 5.34, 0.35, decay * 0.25 }, { hum * 6.0, 0.3, decay * 0.2 },   { hum * 8.05, 0.25, decay * 0.12 },
              { hum * 10.6, 0.15, decay * 0.08 } };
 }
 
@@ -364,8 +358,8 @@ Buf voice (const VoiceSpec& s, Rng& rng)
             x += s.noise * noiseLp.lowpass (rng.bi());
         if (s.filter != 0)
         {
-            const double fc = s.cutoff * std::pow (2.0, s.envOct * std::exp (-t / s.envDecay)
-                                                            + s.lfoOct * std::sin (kTwoPi * s.lfoRate * t));
+            const double fc = s.cutoff
+                * std::pow (2.0, s.envOct * std::exp (-t / s.envDecay) + s.lfoOct * std::sin (kTwoPi * s.lfoRate * t));
             if (s.filter == 1)
             {
                 svf.set (fc, s.res);
@@ -470,11 +464,26 @@ Buf organChord (OrganSpec s, const std::vector<double>& notes, Rng& rng)
 }
 
 // ---------------------------------------------------------------------------
-std::vector<Formant> vowelA() { return { { 650, 80, 0 }, { 1080, 90, -6 }, { 2650, 120, -7 }, { 2900, 130, -8 }, { 3250, 140, -22 } }; }
-std::vector<Formant> vowelO() { return { { 400, 40, 0 }, { 750, 80, -11 }, { 2400, 100, -21 }, { 2600, 120, -20 }, { 2900, 120, -40 } }; }
-std::vector<Formant> vowelE() { return { { 400, 60, 0 }, { 1700, 90, -9 }, { 2600, 100, -9 }, { 3200, 120, -15 }, { 3580, 120, -29 } }; }
-std::vector<Formant> vowelI() { return { { 290, 50, 0 }, { 1870, 90, -15 }, { 2800, 100, -18 }, { 3250, 120, -20 }, { 3540, 120, -30 } }; }
-std::vector<Formant> vowelU() { return { { 350, 40, 0 }, { 600, 80, -20 }, { 2700, 100, -32 }, { 2900, 120, -28 }, { 3300, 120, -36 } }; }
+std::vector<Formant> vowelA()
+{
+    return { { 650, 80, 0 }, { 1080, 90, -6 }, { 2650, 120, -7 }, { 2900, 130, -8 }, { 3250, 140, -22 } };
+}
+std::vector<Formant> vowelO()
+{
+    return { { 400, 40, 0 }, { 750, 80, -11 }, { 2400, 100, -21 }, { 2600, 120, -20 }, { 2900, 120, -40 } };
+}
+std::vector<Formant> vowelE()
+{
+    return { { 400, 60, 0 }, { 1700, 90, -9 }, { 2600, 100, -9 }, { 3200, 120, -15 }, { 3580, 120, -29 } };
+}
+std::vector<Formant> vowelI()
+{
+    return { { 290, 50, 0 }, { 1870, 90, -15 }, { 2800, 100, -18 }, { 3250, 120, -20 }, { 3540, 120, -30 } };
+}
+std::vector<Formant> vowelU()
+{
+    return { { 350, 40, 0 }, { 600, 80, -20 }, { 2700, 100, -32 }, { 2900, 120, -28 }, { 3300, 120, -36 } };
+}
 
 Buf sing (const VowelSpec& s, Rng& rng)
 {

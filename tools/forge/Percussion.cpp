@@ -9,8 +9,8 @@ namespace
 {
 // A hand or stick drum: membrane modes, a pitch that relaxes after the hit,
 // and optionally the slap of skin on skin.
-Buf drum (Rng& rng, double f0, double decay, double brightness, double drop, double mallet, double slap,
-          double length, int modeCount = 7)
+Buf drum (Rng& rng, double f0, double decay, double brightness, double drop, double mallet, double slap, double length,
+          int modeCount = 7)
 {
     StrikeSpec s;
     s.modes = membraneModes (f0, decay, brightness, modeCount);
@@ -52,11 +52,13 @@ Buf cowbell (Rng& rng, double scale, double band, double lowPass, double length)
     Svf bp, lp;
     bp.set (band, 1.2);
     lp.set (lowPass, 0.707);
-    return render (length, [&] (double t) {
-        const double x = a.tick (540.0 * scale) + b.tick (800.0 * scale);
-        const double env = 0.65 * std::exp (-t / 0.012) + 0.35 * std::exp (-6.9 * t / (length * 0.9));
-        return lp.lowpass (bp.peak (x)) * env * std::min (1.0, t / 0.0005);
-    });
+    return render (length,
+                   [&] (double t)
+                   {
+                       const double x = a.tick (540.0 * scale) + b.tick (800.0 * scale);
+                       const double env = 0.65 * std::exp (-t / 0.012) + 0.35 * std::exp (-6.9 * t / (length * 0.9));
+                       return lp.lowpass (bp.peak (x)) * env * std::min (1.0, t / 0.0005);
+                   });
 }
 
 // A short electronic blip: a sine or triangle whose pitch settles fast.
@@ -64,11 +66,13 @@ Buf blip (double from, double to, double decay, double length, bool triangle)
 {
     Sine s;
     Tri tr;
-    return render (length, [&] (double t) {
-        const double f = to + (from - to) * std::exp (-t / 0.006);
-        const double v = triangle ? tr.tick (f) : s.tick (f);
-        return v * std::exp (-6.9 * t / decay) * std::min (1.0, t / 0.0004);
-    });
+    return render (length,
+                   [&] (double t)
+                   {
+                       const double f = to + (from - to) * std::exp (-t / 0.006);
+                       const double v = triangle ? tr.tick (f) : s.tick (f);
+                       return v * std::exp (-6.9 * t / decay) * std::min (1.0, t / 0.0004);
+                   });
 }
 
 Buf shakerGrain (Rng& rng, double attack, double decay, double length, double band, double q)
@@ -76,9 +80,12 @@ Buf shakerGrain (Rng& rng, double attack, double decay, double length, double ba
     Svf bp, hp;
     bp.set (band, q);
     hp.set (3000.0, 0.7);
-    return render (length, [&] (double t) {
-        return hp.highpass (bp.peak (rng.bi())) * std::min (1.0, t / attack) * std::exp (-std::max (0.0, t - attack) / decay);
-    });
+    return render (length,
+                   [&] (double t)
+                   {
+                       return hp.highpass (bp.peak (rng.bi())) * std::min (1.0, t / attack)
+                           * std::exp (-std::max (0.0, t - attack) / decay);
+                   });
 }
 
 // An anvil-like tuned steel block: its lowest mode carries the key.
@@ -115,15 +122,35 @@ Buf anvil (Rng& rng, double f0, const std::vector<double>& ratios, double decay,
 
 // --- Percussion ----------------------------------------------------------------
 
-Sound P01_Tom_Low (Rng& rng) { return Sound::mono (drum (rng, 90, 0.5, 0.45, 1.5, 0.002, 0.3, 0.8)); }
-Sound P02_Tom_Mid (Rng& rng) { return Sound::mono (drum (rng, 130, 0.42, 0.45, 1.45, 0.002, 0.3, 0.7)); }
-Sound P03_Tom_High (Rng& rng) { return Sound::mono (drum (rng, 185, 0.36, 0.45, 1.4, 0.0018, 0.3, 0.6)); }
+Sound P01_Tom_Low (Rng& rng)
+{
+    return Sound::mono (drum (rng, 90, 0.5, 0.45, 1.5, 0.002, 0.3, 0.8));
+}
+Sound P02_Tom_Mid (Rng& rng)
+{
+    return Sound::mono (drum (rng, 130, 0.42, 0.45, 1.45, 0.002, 0.3, 0.7));
+}
+Sound P03_Tom_High (Rng& rng)
+{
+    return Sound::mono (drum (rng, 185, 0.36, 0.45, 1.4, 0.0018, 0.3, 0.6));
+}
 
 Sound P04_Metal_FM (Rng& rng)
 {
     VoiceSpec v;
-    v.freq = 420; v.length = 0.7; v.filter = 0; v.saw = 0; v.sine = 1.0; v.fmRatio = 1.414; v.fmIndex = 8;
-    v.fmIndexEnd = 1; v.fmDecay = 0.12; v.fmFeedback = 0.3; v.attack = 0.001; v.decay = 0.6; v.sustain = 0;
+    v.freq = 420;
+    v.length = 0.7;
+    v.filter = 0;
+    v.saw = 0;
+    v.sine = 1.0;
+    v.fmRatio = 1.414;
+    v.fmIndex = 8;
+    v.fmIndexEnd = 1;
+    v.fmDecay = 0.12;
+    v.fmFeedback = 0.3;
+    v.attack = 0.001;
+    v.decay = 0.6;
+    v.sustain = 0;
     v.release = 0.02;
     return Sound::mono (voice (v, rng));
 }
@@ -131,14 +158,26 @@ Sound P04_Metal_FM (Rng& rng)
 Sound P05_Bell_FM (Rng& rng)
 {
     VoiceSpec v;
-    v.freq = 880; v.length = 2.0; v.filter = 0; v.saw = 0; v.sine = 1.0; v.fmRatio = 3.5; v.fmIndex = 5;
-    v.fmIndexEnd = 0.5; v.fmDecay = 0.4; v.attack = 0.001; v.decay = 1.6; v.sustain = 0; v.release = 0.05;
+    v.freq = 880;
+    v.length = 2.0;
+    v.filter = 0;
+    v.saw = 0;
+    v.sine = 1.0;
+    v.fmRatio = 3.5;
+    v.fmIndex = 5;
+    v.fmIndexEnd = 0.5;
+    v.fmDecay = 0.4;
+    v.attack = 0.001;
+    v.decay = 1.6;
+    v.sustain = 0;
+    v.release = 0.05;
     return Sound::mono (voice (v, rng));
 }
 
 Sound P06_Wood (Rng& rng)
 {
-    return Sound::mono (tuned (rng, { { 650, 1.0, 0.09 }, { 1720, 0.4, 0.05 }, { 2950, 0.2, 0.03 } }, 0.0006, 0.3, 0.25));
+    return Sound::mono (
+        tuned (rng, { { 650, 1.0, 0.09 }, { 1720, 0.4, 0.05 }, { 2950, 0.2, 0.03 } }, 0.0006, 0.3, 0.25));
 }
 
 Sound P07_Woodblock_6bit (Rng& rng)
@@ -155,13 +194,28 @@ Sound P08_Shaker (Rng& rng)
     return Sound::mono (a);
 }
 
-Sound P09_Blip (Rng&) { return Sound::mono (blip (1600, 1200, 0.08, 0.12, false)); }
-Sound P10_Blip_Low (Rng&) { return Sound::mono (blip (520, 380, 0.12, 0.18, true)); }
+Sound P09_Blip (Rng&)
+{
+    return Sound::mono (blip (1600, 1200, 0.08, 0.12, false));
+}
+Sound P10_Blip_Low (Rng&)
+{
+    return Sound::mono (blip (520, 380, 0.12, 0.18, true));
+}
 
-Sound P11_Conga_Low (Rng& rng) { return Sound::mono (drum (rng, 205, 0.6, 0.35, 1.08, 0.0025, 0.2, 0.7)); }
-Sound P12_Conga_High (Rng& rng) { return Sound::mono (drum (rng, 330, 0.45, 0.35, 1.08, 0.0022, 0.2, 0.55)); }
+Sound P11_Conga_Low (Rng& rng)
+{
+    return Sound::mono (drum (rng, 205, 0.6, 0.35, 1.08, 0.0025, 0.2, 0.7));
+}
+Sound P12_Conga_High (Rng& rng)
+{
+    return Sound::mono (drum (rng, 330, 0.45, 0.35, 1.08, 0.0022, 0.2, 0.55));
+}
 
-Sound P13_Cowbell_Dark (Rng& rng) { return Sound::mono (cowbell (rng, 0.8, 1400, 2500, 0.4)); }
+Sound P13_Cowbell_Dark (Rng& rng)
+{
+    return Sound::mono (cowbell (rng, 0.8, 1400, 2500, 0.4));
+}
 
 Sound P14_Clave (Rng& rng)
 {
@@ -172,7 +226,10 @@ Sound P15_Metal_Hit (Rng& rng)
 {
     StrikeSpec s;
     s.modes = metalModes (rng, 24, 500, 9000, 0.8, 0.3);
-    s.length = 1.0; s.mallet = 0.0002; s.noise = 0.5; s.noiseDecay = 0.003;
+    s.length = 1.0;
+    s.mallet = 0.0002;
+    s.noise = 0.5;
+    s.noiseDecay = 0.003;
     return Sound::mono (strike (s, rng));
 }
 
@@ -196,18 +253,28 @@ Sound P17_Metal_Pipe (Rng& rng)
 Sound P18_Anvil (Rng& rng)
 {
     return Sound::mono (tuned (rng,
-                               { { 1180, 1.0, 1.8 }, { 2850, 0.7, 1.2 }, { 3320, 0.5, 1.0 }, { 4700, 0.4, 0.8 },
-                                 { 6100, 0.3, 0.6 }, { 8300, 0.2, 0.4 } },
+                               { { 1180, 1.0, 1.8 },
+                                 { 2850, 0.7, 1.2 },
+                                 { 3320, 0.5, 1.0 },
+                                 { 4700, 0.4, 0.8 },
+                                 { 6100, 0.3, 0.6 },
+                                 { 8300, 0.2, 0.4 } },
                                0.0002, 0.8, 2.0));
 }
 
-Sound P19_Tom_Dist_Low (Rng& rng) { return Sound::mono (driven (drum (rng, 95, 0.5, 0.45, 1.5, 0.002, 0.3, 0.7), 4.0)); }
+Sound P19_Tom_Dist_Low (Rng& rng)
+{
+    return Sound::mono (driven (drum (rng, 95, 0.5, 0.45, 1.5, 0.002, 0.3, 0.7), 4.0));
+}
 
 Sound P20_Hammer_Clank (Rng& rng)
 {
     StrikeSpec s;
     s.modes = metalModes (rng, 14, 700, 7000, 0.35, 0.2);
-    s.length = 0.5; s.mallet = 0.00025; s.noise = 0.6; s.noiseDecay = 0.003;
+    s.length = 0.5;
+    s.mallet = 0.00025;
+    s.noise = 0.6;
+    s.noiseDecay = 0.003;
     Buf b = strike (s, rng);
     normalise (b, 1.0);
     Buf thud = drum (rng, 120, 0.08, 0.3, 1.2, 0.002, 0.0, 0.5, 3);
@@ -216,7 +283,10 @@ Sound P20_Hammer_Clank (Rng& rng)
     return Sound::mono (driven (b, 1.5));
 }
 
-Sound P21_Tom_Dist_Mid (Rng& rng) { return Sound::mono (driven (drum (rng, 140, 0.42, 0.45, 1.45, 0.002, 0.3, 0.6), 4.0)); }
+Sound P21_Tom_Dist_Mid (Rng& rng)
+{
+    return Sound::mono (driven (drum (rng, 140, 0.42, 0.45, 1.45, 0.002, 0.3, 0.6), 4.0));
+}
 
 Sound P22_Rim_Crack (Rng& rng)
 {
@@ -228,14 +298,38 @@ Sound P22_Rim_Crack (Rng& rng)
     return Sound::mono (driven (b, 2.0));
 }
 
-Sound P23_Bongo_High (Rng& rng) { return Sound::mono (drum (rng, 420, 0.25, 0.4, 1.05, 0.001, 0.2, 0.35)); }
-Sound P24_Bongo_Low (Rng& rng) { return Sound::mono (drum (rng, 300, 0.3, 0.4, 1.05, 0.0012, 0.2, 0.4)); }
-Sound P25_Conga_Slap (Rng& rng) { return Sound::mono (drum (rng, 310, 0.18, 0.7, 1.05, 0.0008, 1.2, 0.3)); }
-Sound P26_Conga_Open (Rng& rng) { return Sound::mono (drum (rng, 260, 0.7, 0.35, 1.06, 0.0025, 0.15, 0.8)); }
-Sound P27_Conga_Mute (Rng& rng) { return Sound::mono (drum (rng, 280, 0.08, 0.35, 1.03, 0.002, 0.3, 0.18)); }
-Sound P28_Djembe_Bass (Rng& rng) { return Sound::mono (drum (rng, 75, 0.35, 0.3, 1.3, 0.004, 0.1, 0.6)); }
-Sound P29_Djembe_Tone (Rng& rng) { return Sound::mono (drum (rng, 330, 0.35, 0.5, 1.05, 0.0018, 0.3, 0.5)); }
-Sound P30_Djembe_Slap (Rng& rng) { return Sound::mono (drum (rng, 420, 0.15, 0.75, 1.04, 0.0007, 1.5, 0.3)); }
+Sound P23_Bongo_High (Rng& rng)
+{
+    return Sound::mono (drum (rng, 420, 0.25, 0.4, 1.05, 0.001, 0.2, 0.35));
+}
+Sound P24_Bongo_Low (Rng& rng)
+{
+    return Sound::mono (drum (rng, 300, 0.3, 0.4, 1.05, 0.0012, 0.2, 0.4));
+}
+Sound P25_Conga_Slap (Rng& rng)
+{
+    return Sound::mono (drum (rng, 310, 0.18, 0.7, 1.05, 0.0008, 1.2, 0.3));
+}
+Sound P26_Conga_Open (Rng& rng)
+{
+    return Sound::mono (drum (rng, 260, 0.7, 0.35, 1.06, 0.0025, 0.15, 0.8));
+}
+Sound P27_Conga_Mute (Rng& rng)
+{
+    return Sound::mono (drum (rng, 280, 0.08, 0.35, 1.03, 0.002, 0.3, 0.18));
+}
+Sound P28_Djembe_Bass (Rng& rng)
+{
+    return Sound::mono (drum (rng, 75, 0.35, 0.3, 1.3, 0.004, 0.1, 0.6));
+}
+Sound P29_Djembe_Tone (Rng& rng)
+{
+    return Sound::mono (drum (rng, 330, 0.35, 0.5, 1.05, 0.0018, 0.3, 0.5));
+}
+Sound P30_Djembe_Slap (Rng& rng)
+{
+    return Sound::mono (drum (rng, 420, 0.15, 0.75, 1.04, 0.0007, 1.5, 0.3));
+}
 
 Sound P31_Timbale_High (Rng& rng)
 {
@@ -243,7 +337,8 @@ Sound P31_Timbale_High (Rng& rng)
     normalise (b, 1.0);
     StrikeSpec s;
     s.modes = metalModes (rng, 6, 2500, 6000, 0.4, 0.2);
-    s.length = 0.7; s.mallet = 0.0002;
+    s.length = 0.7;
+    s.mallet = 0.0002;
     Buf shell = strike (s, rng);
     normalise (shell, 1.0);
     addInto (b, shell, 0.3);
@@ -256,7 +351,8 @@ Sound P32_Timbale_Low (Rng& rng)
     normalise (b, 1.0);
     StrikeSpec s;
     s.modes = metalModes (rng, 6, 2000, 5000, 0.45, 0.2);
-    s.length = 0.75; s.mallet = 0.0002;
+    s.length = 0.75;
+    s.mallet = 0.0002;
     Buf shell = strike (s, rng);
     normalise (shell, 1.0);
     addInto (b, shell, 0.3);
@@ -271,7 +367,11 @@ Sound P33_Tambourine (Rng& rng)
     {
         StrikeSpec s;
         s.modes = metalModes (rng, 10, 4000, 14000, 0.2, 0.1);
-        s.length = 0.35; s.mallet = 0.0001; s.noise = 1.0; s.noiseDecay = 0.003; s.noiseLow = 4000;
+        s.length = 0.35;
+        s.mallet = 0.0001;
+        s.noise = 1.0;
+        s.noiseDecay = 0.003;
+        s.noiseLow = 4000;
         Buf jingle = strike (s, rng);
         normalise (jingle, 1.0);
         addInto (out, jingle, 0.5 / (1.0 + 0.4 * j), framesFor (0.006 * j + 0.003 * rng.uni()));
@@ -286,13 +386,15 @@ Sound P33_Tambourine (Rng& rng)
 Sound P34_Log_Drum_F (Rng& rng)
 {
     const double f = hz (kF3);
-    return Sound::mono (tuned (rng, { { f, 1.0, 0.5 }, { f * 3.95, 0.25, 0.15 }, { f * 6.9, 0.1, 0.08 } }, 0.0015, 0.1, 0.6));
+    return Sound::mono (
+        tuned (rng, { { f, 1.0, 0.5 }, { f * 3.95, 0.25, 0.15 }, { f * 6.9, 0.1, 0.08 } }, 0.0015, 0.1, 0.6));
 }
 
 Sound P35_Log_Drum_Low_F (Rng& rng)
 {
     const double f = hz (kF2);
-    return Sound::mono (tuned (rng, { { f, 1.0, 0.7 }, { f * 3.95, 0.25, 0.2 }, { f * 6.9, 0.1, 0.1 } }, 0.002, 0.1, 0.9));
+    return Sound::mono (
+        tuned (rng, { { f, 1.0, 0.7 }, { f * 3.95, 0.25, 0.2 }, { f * 6.9, 0.1, 0.1 } }, 0.002, 0.1, 0.9));
 }
 
 Sound P36_Cabasa (Rng& rng)
@@ -302,13 +404,16 @@ Sound P36_Cabasa (Rng& rng)
     hp.set (5000, 0.7);
     bp.set (9000, 0.8);
     double bead = 0.0;
-    return Sound::mono (render (0.22, [&] (double t) {
-        if (rng.uni() < 0.02)
-            bead = rng.range (0.3, 1.0);
-        bead *= 0.997;
-        const double env = std::min (1.0, t / 0.03) * std::exp (-std::max (0.0, t - 0.03) / 0.05);
-        return bp.peak (hp.highpass (rng.bi())) * env * (0.4 + bead);
-    }));
+    return Sound::mono (render (0.22,
+                                [&] (double t)
+                                {
+                                    if (rng.uni() < 0.02)
+                                        bead = rng.range (0.3, 1.0);
+                                    bead *= 0.997;
+                                    const double env = std::min (1.0, t / 0.03)
+                                        * std::exp (-std::max (0.0, t - 0.03) / 0.05);
+                                    return bp.peak (hp.highpass (rng.bi())) * env * (0.4 + bead);
+                                }));
 }
 
 Sound P37_Guiro (Rng& rng)
@@ -330,15 +435,17 @@ Sound P37_Guiro (Rng& rng)
 Sound P38_Agogo_High (Rng& rng)
 {
     const double f = 930;
-    return Sound::mono (tuned (rng, { { f, 1.0, 0.45 }, { f * 2.16, 0.45, 0.3 }, { f * 3.8, 0.3, 0.2 }, { f * 5.4, 0.15, 0.12 } },
-                               0.0003, 0.2, 0.6));
+    return Sound::mono (
+        tuned (rng, { { f, 1.0, 0.45 }, { f * 2.16, 0.45, 0.3 }, { f * 3.8, 0.3, 0.2 }, { f * 5.4, 0.15, 0.12 } },
+               0.0003, 0.2, 0.6));
 }
 
 Sound P39_Agogo_Low (Rng& rng)
 {
     const double f = 660;
-    return Sound::mono (tuned (rng, { { f, 1.0, 0.5 }, { f * 2.16, 0.45, 0.32 }, { f * 3.8, 0.3, 0.22 }, { f * 5.4, 0.15, 0.13 } },
-                               0.0003, 0.2, 0.65));
+    return Sound::mono (
+        tuned (rng, { { f, 1.0, 0.5 }, { f * 2.16, 0.45, 0.32 }, { f * 3.8, 0.3, 0.22 }, { f * 5.4, 0.15, 0.13 } },
+               0.0003, 0.2, 0.65));
 }
 
 Sound P40_Shaker_Soft (Rng& rng)
@@ -351,7 +458,10 @@ Sound P41_Woodblock_Tribal (Rng& rng)
 {
     StrikeSpec s;
     s.modes = { { 820, 1.0, 0.15 }, { 2100, 0.4, 0.08 }, { 3300, 0.15, 0.04 } };
-    s.length = 0.3; s.mallet = 0.0005; s.drop = 1.03; s.dropTime = 0.01;
+    s.length = 0.3;
+    s.mallet = 0.0005;
+    s.drop = 1.03;
+    s.dropTime = 0.01;
     return Sound::mono (strike (s, rng));
 }
 
@@ -360,7 +470,8 @@ Sound P42_Talking_Drum (Rng& rng)
     // The player squeezes the cords: the pitch bends up after the hit, then sags.
     StrikeSpec s;
     s.modes = membraneModes (180, 0.55, 0.4, 6);
-    s.length = 0.7; s.mallet = 0.0015;
+    s.length = 0.7;
+    s.mallet = 0.0015;
     Buf exc = mallet (s.mallet, framesFor (s.length));
     Buf b = modalBank (exc, s.modes, framesFor (s.length),
                        [] (double t) { return 1.0 + 0.45 * (1.0 - std::exp (-t / 0.05)) * std::exp (-t / 0.35); });
@@ -374,26 +485,54 @@ namespace
 Buf tom909 (Rng& rng, double end, double start, double decay, double length)
 {
     KickSpec k;
-    k.endHz = end; k.startHz = start; k.sweep = 0.08; k.curve = 0.4; k.hold = 0.0; k.decay = decay;
-    k.length = length; k.click = 0.15; k.clickHz = 2500; k.noise = 0.15; k.noiseHz = 1200; k.noiseDecay = 0.04;
+    k.endHz = end;
+    k.startHz = start;
+    k.sweep = 0.08;
+    k.curve = 0.4;
+    k.hold = 0.0;
+    k.decay = decay;
+    k.length = length;
+    k.click = 0.15;
+    k.clickHz = 2500;
+    k.noise = 0.15;
+    k.noiseHz = 1200;
+    k.noiseDecay = 0.04;
     return kick (k, rng);
 }
 } // namespace
 
-Sound P43_Tom_909_Low (Rng& rng) { return Sound::mono (tom909 (rng, 95, 160, 0.5, 0.6)); }
-Sound P44_Tom_909_Mid (Rng& rng) { return Sound::mono (tom909 (rng, 135, 220, 0.45, 0.55)); }
-Sound P45_Tom_909_High (Rng& rng) { return Sound::mono (tom909 (rng, 190, 300, 0.4, 0.5)); }
+Sound P43_Tom_909_Low (Rng& rng)
+{
+    return Sound::mono (tom909 (rng, 95, 160, 0.5, 0.6));
+}
+Sound P44_Tom_909_Mid (Rng& rng)
+{
+    return Sound::mono (tom909 (rng, 135, 220, 0.45, 0.55));
+}
+Sound P45_Tom_909_High (Rng& rng)
+{
+    return Sound::mono (tom909 (rng, 190, 300, 0.4, 0.5));
+}
 
-Sound P46_Cowbell_808 (Rng& rng) { return Sound::mono (cowbell (rng, 1.0, 2640, 6000, 0.45)); }
+Sound P46_Cowbell_808 (Rng& rng)
+{
+    return Sound::mono (cowbell (rng, 1.0, 2640, 6000, 0.45));
+}
 
-Sound P47_Clave_Clean (Rng& rng) { return Sound::mono (tuned (rng, { { 2450, 1.0, 0.1 } }, 0.0004, 0.0, 0.15)); }
+Sound P47_Clave_Clean (Rng& rng)
+{
+    return Sound::mono (tuned (rng, { { 2450, 1.0, 0.1 } }, 0.0004, 0.0, 0.15));
+}
 
 Sound P48_Hammarknack (Rng& rng)
 {
     StrikeSpec s;
     s.modes = metalModes (rng, 6, 2000, 7000, 0.12, 0.2);
     s.modes.push_back ({ 500, 0.8, 0.03 });
-    s.length = 0.18; s.mallet = 0.00015; s.noise = 0.4; s.noiseDecay = 0.002;
+    s.length = 0.18;
+    s.mallet = 0.00015;
+    s.noise = 0.4;
+    s.noiseDecay = 0.002;
     return Sound::mono (strike (s, rng));
 }
 
@@ -428,7 +567,10 @@ Sound F05_Hammare_Stal (Rng& rng)
 {
     StrikeSpec s;
     s.modes = metalModes (rng, 18, 1500, 9000, 0.35, 0.25);
-    s.length = 0.6; s.mallet = 0.00012; s.noise = 1.0; s.noiseDecay = 0.002;
+    s.length = 0.6;
+    s.mallet = 0.00012;
+    s.noise = 1.0;
+    s.noiseDecay = 0.002;
     Buf b = strike (s, rng);
     normalise (b, 1.0);
     Buf knock = tuned (rng, { { 180, 1.0, 0.05 }, { 410, 0.4, 0.03 } }, 0.001, 0.0, 0.2);
@@ -440,12 +582,19 @@ Sound F05_Hammare_Stal (Rng& rng)
 Sound F06_Slagga_Tung (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 65; k.startHz = 140; k.sweep = 0.05; k.hold = 0.0; k.decay = 0.25; k.length = 1.2; k.click = 0.0;
+    k.endHz = 65;
+    k.startHz = 140;
+    k.sweep = 0.05;
+    k.hold = 0.0;
+    k.decay = 0.25;
+    k.length = 1.2;
+    k.click = 0.0;
     Buf b = kick (k, rng);
     normalise (b, 1.0);
     StrikeSpec s;
     s.modes = metalModes (rng, 20, 350, 5000, 0.9, 0.35);
-    s.length = 1.2; s.mallet = 0.0006;
+    s.length = 1.2;
+    s.mallet = 0.0006;
     Buf clang = strike (s, rng);
     normalise (clang, 1.0);
     addInto (b, clang, 0.6);
@@ -459,14 +608,18 @@ Sound F07_Platslag (Rng& rng)
 {
     StrikeSpec s;
     s.modes = metalModes (rng, 70, 90, 6000, 2.0, 0.15);
-    s.length = 2.5; s.mallet = 0.001; s.noise = 0.5; s.noiseDecay = 0.01;
+    s.length = 2.5;
+    s.mallet = 0.001;
+    s.noise = 0.5;
+    s.noiseDecay = 0.01;
     Buf exc = mallet (s.mallet, framesFor (s.length));
     // A thin sheet keeps flexing after the blow: its modes wobble.
     Buf b = modalBank (exc, s.modes, framesFor (s.length),
                        [] (double t) { return 1.0 + 0.02 * std::sin (kTwoPi * 3.0 * t) * std::exp (-t / 0.8); });
     fadeEnds (b, 0.0, 0.05);
     RoomSettings rs;
-    rs.size = 0.75; rs.wet = 0.15;
+    rs.size = 0.75;
+    rs.wet = 0.15;
     (void) rng;
     return room (b, rs, 2.7);
 }
@@ -479,7 +632,10 @@ Sound F08_Kedja (Rng& rng)
     {
         StrikeSpec s;
         s.modes = metalModes (rng, 5, 2500, 9000, 0.06, 0.1);
-        s.length = 0.1; s.mallet = 0.0001; s.noise = 0.3; s.noiseDecay = 0.001;
+        s.length = 0.1;
+        s.mallet = 0.0001;
+        s.noise = 0.3;
+        s.noiseDecay = 0.001;
         Buf link = strike (s, rng);
         normalise (link, 1.0);
         addPanned (out, link, rng.range (0.3, 1.0) * std::exp (-at / 0.5), rng.bi() * 0.6, at);
@@ -501,9 +657,12 @@ Sound F09_Fjader (Rng& rng)
     Buf b = spring (pluck, 80, 0.65, 0.5, 1.5);
     normalise (b, 1.0);
     Sine boing;
-    Buf low = render (1.5, [&] (double t) {
-        return boing.tick (110.0 * (1.0 + 0.08 * std::sin (kTwoPi * 9.0 * t) * std::exp (-t / 0.3))) * std::exp (-6.9 * t / 1.0);
-    });
+    Buf low = render (1.5,
+                      [&] (double t)
+                      {
+                          return boing.tick (110.0 * (1.0 + 0.08 * std::sin (kTwoPi * 9.0 * t) * std::exp (-t / 0.3)))
+                              * std::exp (-6.9 * t / 1.0);
+                      });
     addInto (b, low, 0.35);
     return Sound::mono (b);
 }
@@ -515,11 +674,14 @@ Sound F10_Hardning (Rng& rng)
     hp.set (2500, 0.7);
     bp.set (6000, 0.6);
     double flutter = 0.0;
-    Buf hiss = render (len, [&] (double t) {
-        flutter = 0.995 * flutter + 0.005 * rng.bi() * 8.0;
-        const double env = std::min (1.0, t / 0.02) * (0.25 + 0.75 * std::exp (-t / 0.35)) * std::exp (-6.9 * t / len);
-        return bp.peak (hp.highpass (rng.bi())) * env * (1.0 + 0.6 * flutter);
-    });
+    Buf hiss = render (len,
+                       [&] (double t)
+                       {
+                           flutter = 0.995 * flutter + 0.005 * rng.bi() * 8.0;
+                           const double env = std::min (1.0, t / 0.02) * (0.25 + 0.75 * std::exp (-t / 0.35))
+                               * std::exp (-6.9 * t / len);
+                           return bp.peak (hp.highpass (rng.bi())) * env * (1.0 + 0.6 * flutter);
+                       });
     Sound out = stereoOf (hiss, hiss);
     // Bubbles: tiny rising chirps.
     for (int k = 0; k < 40; ++k)
@@ -538,13 +700,15 @@ Sound F11_Blasbalg (Rng& rng)
     Svf lp, bp;
     lp.set (800, 0.7);
     bp.set (420, 1.5);
-    Buf air = render (2.0, [&] (double t) {
-        // Two strokes: air pushed out, pause, pushed again.
-        const double stroke1 = std::sin (kPi * clamp01 (t / 0.8));
-        const double stroke2 = std::sin (kPi * clamp01 ((t - 1.0) / 0.85));
-        const double x = rng.bi();
-        return (lp.lowpass (x) * 0.7 + bp.peak (x) * 0.5) * (stroke1 * stroke1 + stroke2 * stroke2);
-    });
+    Buf air = render (2.0,
+                      [&] (double t)
+                      {
+                          // Two strokes: air pushed out, pause, pushed again.
+                          const double stroke1 = std::sin (kPi * clamp01 (t / 0.8));
+                          const double stroke2 = std::sin (kPi * clamp01 ((t - 1.0) / 0.85));
+                          const double x = rng.bi();
+                          return (lp.lowpass (x) * 0.7 + bp.peak (x) * 0.5) * (stroke1 * stroke1 + stroke2 * stroke2);
+                      });
     for (double at : { 0.0, 1.0 })
     {
         Buf creak = tuned (rng, { { 1200, 1.0, 0.04 }, { 2600, 0.4, 0.02 } }, 0.0004, 0.2, 0.08);
@@ -559,9 +723,14 @@ Sound F12_Gjutklocka_F (Rng& rng)
 {
     StrikeSpec s;
     s.modes = bellModes (hz (kF3), 6.0);
-    s.length = 7.0; s.mallet = 0.0006; s.noise = 0.2; s.noiseDecay = 0.003;
+    s.length = 7.0;
+    s.mallet = 0.0006;
+    s.noise = 0.2;
+    s.noiseDecay = 0.003;
     RoomSettings rs;
-    rs.size = 0.8; rs.wet = 0.2; rs.damp = 0.5;
+    rs.size = 0.8;
+    rs.wet = 0.2;
+    rs.damp = 0.5;
     return room (strike (s, rng), rs, 7.5);
 }
 
@@ -572,7 +741,10 @@ Sound F13_Ror_Stort (Rng& rng)
     return Sound::mono (tuned (rng, m, 0.0015, 0.3, 3.0));
 }
 
-Sound F14_Rorslag_Kort (Rng& rng) { return Sound::mono (tuned (rng, barModes (720, 0.35, 0.6, 4), 0.0003, 0.4, 0.4)); }
+Sound F14_Rorslag_Kort (Rng& rng)
+{
+    return Sound::mono (tuned (rng, barModes (720, 0.35, 0.6, 4), 0.0003, 0.4, 0.4));
+}
 
 Sound F15_Skrot (Rng& rng)
 {
@@ -582,7 +754,10 @@ Sound F15_Skrot (Rng& rng)
     {
         StrikeSpec s;
         s.modes = metalModes (rng, 10, rng.range (300, 1500), 8000, rng.range (0.2, 0.6), 0.25);
-        s.length = 0.7; s.mallet = rng.range (0.0001, 0.0008); s.noise = 0.8; s.noiseDecay = 0.004;
+        s.length = 0.7;
+        s.mallet = rng.range (0.0001, 0.0008);
+        s.noise = 0.8;
+        s.noiseDecay = 0.004;
         Buf hit = strike (s, rng);
         normalise (hit, 1.0);
         addPanned (out, hit, rng.range (0.4, 1.0) * (k == 0 ? 1.0 : 0.7), rng.bi() * 0.6, at);
@@ -605,7 +780,8 @@ Sound F16_Gnista (Rng& rng)
             continue;
         StrikeSpec s;
         s.modes = { { rng.range (5000, 12000), 1.0, 0.005 }, { rng.range (3000, 6000), 0.4, 0.004 } };
-        s.length = 0.02; s.mallet = 0.00005;
+        s.length = 0.02;
+        s.mallet = 0.00005;
         Buf spark = strike (s, rng);
         normalise (spark, 1.0);
         addPanned (out, spark, rng.range (0.1, 1.0) * std::exp (-at / 0.4), rng.bi() * 0.8, at);

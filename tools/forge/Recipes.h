@@ -48,7 +48,10 @@ inline Buf driven (Buf b, double d, int shaper = 0)
     for (auto& x : b)
     {
         const double v = x * d;
-        x = (float) (shaper == 1 ? hardClip (v) : shaper == 2 ? fold (v) : shaper == 3 ? asymSat (v, 0.3) : std::tanh (v));
+        x = (float) (shaper == 1       ? hardClip (v)
+                         : shaper == 2 ? fold (v)
+                         : shaper == 3 ? asymSat (v, 0.3)
+                                       : std::tanh (v));
     }
     return b;
 }
@@ -107,7 +110,10 @@ inline Sound stereoOf (const Buf& l, const Buf& r)
     return s;
 }
 // Dry sound plus a room, mixed to stereo.
-inline Sound inRoom (const Buf& dry, RoomSettings rs, double seconds) { return room (dry, rs, seconds); }
+inline Sound inRoom (const Buf& dry, RoomSettings rs, double seconds)
+{
+    return room (dry, rs, seconds);
+}
 
 // Sparse crackle: random clicks through a high-pass, `density` per second.
 Buf crackle (Rng& rng, double seconds, double density, double hpHz);

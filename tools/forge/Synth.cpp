@@ -200,7 +200,8 @@ Sound chorus (const Buf& in, double depthMs, double rateHz, double mix)
     const int n = (int) in.size();
     const int maxD = (int) ((depthMs * 2.0 + 25.0) * 0.001 * kRate) + 4;
     Buf outL ((size_t) n), outR ((size_t) n);
-    const auto tap = [&] (int i, double delay) {
+    const auto tap = [&] (int i, double delay)
+    {
         const double pos = i - delay;
         if (pos < 0)
             return 0.0;

@@ -29,18 +29,36 @@ struct Sound
     bool isStereo() const { return ! r.empty(); }
 };
 
-inline int framesFor (double seconds) { return std::max (1, (int) std::lround (seconds * kRate)); }
-inline double timeOf (int frame) { return frame / kRate; }
+inline int framesFor (double seconds)
+{
+    return std::max (1, (int) std::lround (seconds * kRate));
+}
+inline double timeOf (int frame)
+{
+    return frame / kRate;
+}
 
 // Equal-tempered frequency of a MIDI note (69 = A4 = 440 Hz).
-inline double hz (double midi) { return 440.0 * std::pow (2.0, (midi - 69.0) / 12.0); }
+inline double hz (double midi)
+{
+    return 440.0 * std::pow (2.0, (midi - 69.0) / 12.0);
+}
 
 // Common roots: F1 29, F2 41, F3 53, F4 65, F5 77.
 constexpr int kF1 = 29, kF2 = 41, kF3 = 53, kF4 = 65, kF5 = 77;
 
-inline double dbToGain (double db) { return std::pow (10.0, db / 20.0); }
-inline double clamp01 (double x) { return std::clamp (x, 0.0, 1.0); }
-inline double lerp (double a, double b, double t) { return a + (b - a) * t; }
+inline double dbToGain (double db)
+{
+    return std::pow (10.0, db / 20.0);
+}
+inline double clamp01 (double x)
+{
+    return std::clamp (x, 0.0, 1.0);
+}
+inline double lerp (double a, double b, double t)
+{
+    return a + (b - a) * t;
+}
 
 // ---------------------------------------------------------------------------
 // Random numbers: SplitMix64, seeded per sound.
@@ -57,7 +75,7 @@ struct Rng
         return z ^ (z >> 31);
     }
     double uni() { return (next() >> 11) * (1.0 / 9007199254740992.0); } // [0, 1)
-    double bi() { return 2.0 * uni() - 1.0; }                               // [-1, 1)
+    double bi() { return 2.0 * uni() - 1.0; }                            // [-1, 1)
     double range (double a, double b) { return a + (b - a) * uni(); }
     int below (int n) { return (int) (uni() * n); }
     double gauss()
@@ -223,11 +241,27 @@ struct Svf
         bp = v1;
         hp = x - k * v1 - v2;
     }
-    double lowpass (double x) { tick (x); return lp; }
-    double bandpass (double x) { tick (x); return bp; }
-    double highpass (double x) { tick (x); return hp; }
+    double lowpass (double x)
+    {
+        tick (x);
+        return lp;
+    }
+    double bandpass (double x)
+    {
+        tick (x);
+        return bp;
+    }
+    double highpass (double x)
+    {
+        tick (x);
+        return hp;
+    }
     // Band-pass normalised to unity gain at the centre.
-    double peak (double x) { tick (x); return bp * k; }
+    double peak (double x)
+    {
+        tick (x);
+        return bp * k;
+    }
 };
 
 struct OnePole
@@ -272,9 +306,9 @@ struct Ladder
 
 struct Mode
 {
-    double freq;   // Hz
-    double amp;    // level for a unit impulse
-    double decay;  // seconds to fall by 60 dB
+    double freq;  // Hz
+    double amp;   // level for a unit impulse
+    double decay; // seconds to fall by 60 dB
 };
 
 // Complex one-pole resonator: its impulse response is r^n sin(w n).
@@ -313,7 +347,10 @@ Buf noiseBurst (Rng& rng, double seconds, double decay, double lowHz, double hig
 // ---------------------------------------------------------------------------
 // Shapers.
 
-inline double hardClip (double x, double lim = 1.0) { return std::clamp (x, -lim, lim); }
+inline double hardClip (double x, double lim = 1.0)
+{
+    return std::clamp (x, -lim, lim);
+}
 inline double fold (double x)
 {
     // Reflect into [-1, 1].
@@ -327,7 +364,10 @@ inline double crush (double x, double bits)
     const double q = std::pow (2.0, bits - 1.0);
     return std::round (x * q) / q;
 }
-inline double asymSat (double x, double bias = 0.2) { return std::tanh (x + bias) - std::tanh (bias); }
+inline double asymSat (double x, double bias = 0.2)
+{
+    return std::tanh (x + bias) - std::tanh (bias);
+}
 
 // Sample-and-hold rate reduction.
 struct Decimator
@@ -348,7 +388,10 @@ struct Decimator
 // ---------------------------------------------------------------------------
 // Buffer helpers.
 
-inline Buf zeros (double seconds) { return Buf ((size_t) framesFor (seconds), 0.0f); }
+inline Buf zeros (double seconds)
+{
+    return Buf ((size_t) framesFor (seconds), 0.0f);
+}
 inline void addInto (Buf& dst, const Buf& src, double gain = 1.0, int offset = 0)
 {
     if (dst.size() < src.size() + (size_t) std::max (0, offset))
@@ -404,8 +447,8 @@ void fadeEnds (Buf& b, double inSeconds, double outSeconds);
 // A Schroeder-Moorer room of eight combs and four all-passes per side.
 struct RoomSettings
 {
-    double size = 0.8;     // comb feedback, 0.7..0.98
-    double damp = 0.3;     // high-frequency loss in the combs, 0..1
+    double size = 0.8; // comb feedback, 0.7..0.98
+    double damp = 0.3; // high-frequency loss in the combs, 0..1
     double wet = 0.3;
     double dry = 1.0;
     double width = 1.0;
@@ -416,20 +459,26 @@ struct RoomSettings
 };
 // Stereo room over a mono or stereo input; the output is `seconds` long.
 Sound room (const Buf& inL, const Buf& inR, const RoomSettings& s, double seconds);
-inline Sound room (const Buf& in, const RoomSettings& s, double seconds) { return room (in, in, s, seconds); }
+inline Sound room (const Buf& in, const RoomSettings& s, double seconds)
+{
+    return room (in, in, s, seconds);
+}
 
 // Ping-pong echo with a band-limited feedback path.
 struct EchoSettings
 {
-    double time = 0.3;       // seconds per repeat
+    double time = 0.3; // seconds per repeat
     double feedback = 0.5;
     double wet = 0.5;
     double lowCut = 300.0;
     double highCut = 3000.0;
-    double drive = 1.0;      // saturation in the loop
+    double drive = 1.0; // saturation in the loop
 };
 Sound pingPong (const Buf& inL, const Buf& inR, const EchoSettings& s, double seconds);
-inline Sound pingPong (const Buf& in, const EchoSettings& s, double seconds) { return pingPong (in, in, s, seconds); }
+inline Sound pingPong (const Buf& in, const EchoSettings& s, double seconds)
+{
+    return pingPong (in, in, s, seconds);
+}
 
 // Chorus over a mono source: two modulated delay taps, one per side.
 Sound chorus (const Buf& in, double depthMs, double rateHz, double mix);

@@ -29,7 +29,13 @@ VoiceSpec bassVoice (double length)
 Sound B01_Sub_Roll_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (0.45);
-    v.saw = 0; v.sine = 1.0; v.tri = 0.15; v.cutoff = 300; v.attack = 0.004; v.decay = 0.5; v.sustain = 0.0;
+    v.saw = 0;
+    v.sine = 1.0;
+    v.tri = 0.15;
+    v.cutoff = 300;
+    v.attack = 0.004;
+    v.decay = 0.5;
+    v.sustain = 0.0;
     v.drive = 1.5;
     return Sound::mono (voice (v, rng));
 }
@@ -37,64 +43,120 @@ Sound B01_Sub_Roll_F (Rng& rng)
 Sound B02_Offbeat_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (0.3);
-    v.saw = 0.7; v.square = 0.5; v.cutoff = 250; v.envOct = 2.5; v.envDecay = 0.05; v.res = 1.2; v.attack = 0.002;
-    v.decay = 0.35; v.sustain = 0.0; v.drive = 1.2;
+    v.saw = 0.7;
+    v.square = 0.5;
+    v.cutoff = 250;
+    v.envOct = 2.5;
+    v.envDecay = 0.05;
+    v.res = 1.2;
+    v.attack = 0.002;
+    v.decay = 0.35;
+    v.sustain = 0.0;
+    v.drive = 1.2;
     return Sound::mono (voice (v, rng));
 }
 
 Sound B03_Acid_Squelch_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (0.4);
-    v.filter = 2; v.cutoff = 220; v.envOct = 3.6; v.envDecay = 0.12; v.res = 0.85; v.attack = 0.002;
-    v.release = 0.03; v.drive = 2.0; v.postHp = 30;
+    v.filter = 2;
+    v.cutoff = 220;
+    v.envOct = 3.6;
+    v.envDecay = 0.12;
+    v.res = 0.85;
+    v.attack = 0.002;
+    v.release = 0.03;
+    v.drive = 2.0;
+    v.postHp = 30;
     return Sound::mono (voice (v, rng));
 }
 
 Sound B04_Acid_Soft_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (0.45);
-    v.saw = 0.3; v.square = 0.8; v.filter = 2; v.cutoff = 300; v.envOct = 2.2; v.envDecay = 0.18; v.res = 0.6;
-    v.drive = 1.0; v.postHp = 30;
+    v.saw = 0.3;
+    v.square = 0.8;
+    v.filter = 2;
+    v.cutoff = 300;
+    v.envOct = 2.2;
+    v.envDecay = 0.18;
+    v.res = 0.6;
+    v.drive = 1.0;
+    v.postHp = 30;
     return Sound::mono (voice (v, rng));
 }
 
 Sound B05_Reese_Dist_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (1.2);
-    v.unison = 3; v.detune = 24; v.cutoff = 700; v.res = 0.9; v.drive = 3.0; v.release = 0.15;
+    v.unison = 3;
+    v.detune = 24;
+    v.cutoff = 700;
+    v.res = 0.9;
+    v.drive = 3.0;
+    v.release = 0.15;
     return chorus (voice (v, rng), 2.0, 0.3, 0.35);
 }
 
 Sound B06_FM_Bass_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (0.5);
-    v.saw = 0; v.sine = 1.0; v.fmRatio = 1.0; v.fmIndex = 4; v.fmIndexEnd = 0.5; v.fmDecay = 0.08; v.filter = 0;
-    v.attack = 0.002; v.decay = 0.6; v.sustain = 0.2;
+    v.saw = 0;
+    v.sine = 1.0;
+    v.fmRatio = 1.0;
+    v.fmIndex = 4;
+    v.fmIndexEnd = 0.5;
+    v.fmDecay = 0.08;
+    v.filter = 0;
+    v.attack = 0.002;
+    v.decay = 0.6;
+    v.sustain = 0.2;
     return Sound::mono (voice (v, rng));
 }
 
 Sound B07_Rumble_Tone_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (1.2);
-    v.saw = 0; v.sine = 1.0; v.noise = 0.15; v.noiseLp = 200; v.cutoff = 180; v.attack = 0.02; v.drive = 2.5;
+    v.saw = 0;
+    v.sine = 1.0;
+    v.noise = 0.15;
+    v.noiseLp = 200;
+    v.cutoff = 180;
+    v.attack = 0.02;
+    v.drive = 2.5;
     v.release = 0.2;
     Buf dry = voice (v, rng);
     RoomSettings rs;
-    rs.size = 0.88; rs.wet = 0.3; rs.highCut = 200; rs.scale = 1.5;
+    rs.size = 0.88;
+    rs.wet = 0.3;
+    rs.highCut = 200;
+    rs.scale = 1.5;
     return Sound::mono (monoOf (room (dry, rs, 1.5)));
 }
 
 Sound B08_Saw_Stab_Bass_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (0.3);
-    v.octave = 0.5; v.cutoff = 350; v.envOct = 3.0; v.envDecay = 0.06; v.res = 2.0; v.decay = 0.25; v.sustain = 0.0;
+    v.octave = 0.5;
+    v.cutoff = 350;
+    v.envOct = 3.0;
+    v.envDecay = 0.06;
+    v.res = 2.0;
+    v.decay = 0.25;
+    v.sustain = 0.0;
     return Sound::mono (voice (v, rng));
 }
 
 Sound B09_Pluck_Bass_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (0.4);
-    v.saw = 0.6; v.square = 0.4; v.cutoff = 200; v.envOct = 3.5; v.envDecay = 0.03; v.res = 1.5; v.decay = 0.35;
+    v.saw = 0.6;
+    v.square = 0.4;
+    v.cutoff = 200;
+    v.envOct = 3.5;
+    v.envDecay = 0.03;
+    v.res = 1.5;
+    v.decay = 0.35;
     v.sustain = 0.0;
     return Sound::mono (voice (v, rng));
 }
@@ -102,7 +164,12 @@ Sound B09_Pluck_Bass_F (Rng& rng)
 Sound B10_Square_Sub_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (0.6);
-    v.saw = 0; v.square = 1.0; v.sine = 0.8; v.cutoff = 260; v.res = 0.7; v.attack = 0.003;
+    v.saw = 0;
+    v.square = 1.0;
+    v.sine = 0.8;
+    v.cutoff = 260;
+    v.res = 0.7;
+    v.attack = 0.003;
     return Sound::mono (voice (v, rng));
 }
 
@@ -115,34 +182,60 @@ Sound B11_Rumble_Angvalt_138 (Rng& rng)
     {
         VoiceSpec v = bassVoice (step * 0.95);
         v.freq = hz (kF1);
-        v.saw = 0; v.sine = 1.0; v.noise = 0.4; v.noiseLp = 300; v.cutoff = 250; v.attack = 0.004; v.decay = step;
-        v.sustain = 0.2; v.release = 0.01;
+        v.saw = 0;
+        v.sine = 1.0;
+        v.noise = 0.4;
+        v.noiseLp = 300;
+        v.cutoff = 250;
+        v.attack = 0.004;
+        v.decay = step;
+        v.sustain = 0.2;
+        v.release = 0.01;
         Buf hit = voice (v, rng);
         addInto (out, hit, (k % 2) ? 1.0 : 0.7, framesFor (k * step));
     }
     out = lowpassed (driven (out, 3.0), 220.0);
     RoomSettings rs;
-    rs.size = 0.85; rs.wet = 0.25; rs.highCut = 250;
+    rs.size = 0.85;
+    rs.wet = 0.25;
+    rs.highCut = 250;
     return Sound::mono (monoOf (room (out, rs, step * 8 + 0.3)));
 }
 
 Sound B12_Rumble_Breath_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (1.2);
-    v.saw = 0; v.sine = 1.0; v.noise = 0.5; v.noiseLp = 400; v.attack = 0.15; v.cutoff = 400; v.lfoRate = 3;
-    v.lfoOct = 0.5; v.drive = 1.5; v.release = 0.2;
+    v.saw = 0;
+    v.sine = 1.0;
+    v.noise = 0.5;
+    v.noiseLp = 400;
+    v.attack = 0.15;
+    v.cutoff = 400;
+    v.lfoRate = 3;
+    v.lfoOct = 0.5;
+    v.drive = 1.5;
+    v.release = 0.2;
     return Sound::mono (voice (v, rng));
 }
 
 Sound B13_Growl_Bass_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (0.8);
-    v.square = 0.5; v.cutoff = 400; v.res = 5.0; v.lfoRate = 6.0; v.lfoOct = 1.5; v.drive = 3.5; v.release = 0.08;
+    v.square = 0.5;
+    v.cutoff = 400;
+    v.res = 5.0;
+    v.lfoRate = 6.0;
+    v.lfoOct = 1.5;
+    v.drive = 3.5;
+    v.release = 0.08;
     Buf b = voice (v, rng);
     normalise (b, 1.0);
     // The growl sits on a clean body so the note stays clear under the snarl.
     VoiceSpec body = bassVoice (0.8);
-    body.saw = 0; body.sine = 1.0; body.filter = 0; body.release = 0.08;
+    body.saw = 0;
+    body.sine = 1.0;
+    body.filter = 0;
+    body.release = 0.08;
     addInto (b, voice (body, rng), 0.6);
     return Sound::mono (b);
 }
@@ -150,7 +243,13 @@ Sound B13_Growl_Bass_F (Rng& rng)
 Sound B14_Dist_Saw_Bass_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (0.5);
-    v.unison = 2; v.detune = 8; v.cutoff = 900; v.envOct = 1.5; v.envDecay = 0.1; v.drive = 6.0; v.shaper = 1;
+    v.unison = 2;
+    v.detune = 8;
+    v.cutoff = 900;
+    v.envOct = 1.5;
+    v.envDecay = 0.1;
+    v.drive = 6.0;
+    v.shaper = 1;
     v.postLp = 3500;
     return Sound::mono (voice (v, rng));
 }
@@ -158,61 +257,124 @@ Sound B14_Dist_Saw_Bass_F (Rng& rng)
 Sound B15_Grind_FM_Bass_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (0.6);
-    v.saw = 0; v.sine = 1.0; v.fmRatio = 2.0; v.fmIndex = 6; v.fmIndexEnd = 3; v.fmDecay = 0.3; v.fmFeedback = 0.6;
-    v.filter = 0; v.drive = 3.0; v.bits = 8; v.rateRatio = 0.5; v.postLp = 4000;
+    v.saw = 0;
+    v.sine = 1.0;
+    v.fmRatio = 2.0;
+    v.fmIndex = 6;
+    v.fmIndexEnd = 3;
+    v.fmDecay = 0.3;
+    v.fmFeedback = 0.6;
+    v.filter = 0;
+    v.drive = 3.0;
+    v.bits = 8;
+    v.rateRatio = 0.5;
+    v.postLp = 4000;
     return Sound::mono (voice (v, rng));
 }
 
 Sound B16_Hoover_Bass_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (1.0);
-    v.saw = 0.6; v.square = 0.6; v.pw = 0.3; v.pwmRate = 0.8; v.pwmDepth = 0.2; v.unison = 5; v.detune = 16;
-    v.cutoff = 1500; v.res = 0.8; v.drive = 1.5; v.release = 0.12;
+    v.saw = 0.6;
+    v.square = 0.6;
+    v.pw = 0.3;
+    v.pwmRate = 0.8;
+    v.pwmDepth = 0.2;
+    v.unison = 5;
+    v.detune = 16;
+    v.cutoff = 1500;
+    v.res = 0.8;
+    v.drive = 1.5;
+    v.release = 0.12;
     return Sound::mono (voice (v, rng));
 }
 
 Sound B17_Organ_Bass_F (Rng& rng)
 {
     OrganSpec o;
-    o.freq = kBass; o.length = 0.6; o.bars = { 1.0, 0.8, 0.3, 0.5, 0.0, 0.2 }; o.click = 0.3; o.perc = 0.3;
+    o.freq = kBass;
+    o.length = 0.6;
+    o.bars = { 1.0, 0.8, 0.3, 0.5, 0.0, 0.2 };
+    o.click = 0.3;
+    o.perc = 0.3;
     return Sound::mono (organ (o, rng));
 }
 
 Sound B18_Tech_Pluck_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (0.25);
-    v.saw = 0.3; v.square = 0.7; v.cutoff = 300; v.envOct = 3.0; v.envDecay = 0.04; v.res = 2.5; v.decay = 0.2;
-    v.sustain = 0.0; v.drive = 1.5;
+    v.saw = 0.3;
+    v.square = 0.7;
+    v.cutoff = 300;
+    v.envOct = 3.0;
+    v.envDecay = 0.04;
+    v.res = 2.5;
+    v.decay = 0.2;
+    v.sustain = 0.0;
+    v.drive = 1.5;
     return Sound::mono (voice (v, rng));
 }
 
 Sound B19_Rubber_Bass_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (0.45);
-    v.saw = 0; v.sine = 1.0; v.tri = 0.3; v.fmRatio = 1.0; v.fmIndex = 2.5; v.fmIndexEnd = 0; v.fmDecay = 0.04;
-    v.cutoff = 600; v.res = 1.5; v.envOct = 1.0; v.envDecay = 0.05; v.decay = 0.4; v.sustain = 0.3; v.drive = 1.2;
+    v.saw = 0;
+    v.sine = 1.0;
+    v.tri = 0.3;
+    v.fmRatio = 1.0;
+    v.fmIndex = 2.5;
+    v.fmIndexEnd = 0;
+    v.fmDecay = 0.04;
+    v.cutoff = 600;
+    v.res = 1.5;
+    v.envOct = 1.0;
+    v.envDecay = 0.05;
+    v.decay = 0.4;
+    v.sustain = 0.3;
+    v.drive = 1.2;
     return Sound::mono (voice (v, rng));
 }
 
 Sound B20_Sub_Sine_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (0.7);
-    v.saw = 0; v.sine = 1.0; v.filter = 0; v.attack = 0.005; v.release = 0.1; v.drive = 0.9;
+    v.saw = 0;
+    v.sine = 1.0;
+    v.filter = 0;
+    v.attack = 0.005;
+    v.release = 0.1;
+    v.drive = 0.9;
     return Sound::mono (voice (v, rng));
 }
 
 Sound B21_Techno_Bas_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (0.45);
-    v.saw = 0.8; v.square = 0.4; v.pw = 0.45; v.filter = 2; v.cutoff = 180; v.envOct = 2.8; v.envDecay = 0.07;
-    v.res = 0.45; v.attack = 0.002; v.decay = 0.5; v.sustain = 0.35; v.drive = 2.2; v.postHp = 30;
+    v.saw = 0.8;
+    v.square = 0.4;
+    v.pw = 0.45;
+    v.filter = 2;
+    v.cutoff = 180;
+    v.envOct = 2.8;
+    v.envDecay = 0.07;
+    v.res = 0.45;
+    v.attack = 0.002;
+    v.decay = 0.5;
+    v.sustain = 0.35;
+    v.drive = 2.2;
+    v.postHp = 30;
     return Sound::mono (voice (v, rng));
 }
 
 Sound B22_Offbeat_Ren_F (Rng& rng)
 {
     VoiceSpec v = bassVoice (0.28);
-    v.cutoff = 400; v.envOct = 1.8; v.envDecay = 0.06; v.res = 0.9; v.decay = 0.25; v.sustain = 0.0;
+    v.cutoff = 400;
+    v.envOct = 1.8;
+    v.envDecay = 0.06;
+    v.res = 0.9;
+    v.decay = 0.25;
+    v.sustain = 0.0;
     return Sound::mono (voice (v, rng));
 }
 
@@ -223,26 +385,55 @@ namespace
 VoiceSpec dubVoice()
 {
     VoiceSpec v;
-    v.saw = 0.6; v.square = 0.4; v.unison = 2; v.detune = 10; v.cutoff = 700; v.envOct = 1.5; v.envDecay = 0.06;
-    v.res = 1.5; v.attack = 0.003; v.decay = 0.35; v.sustain = 0.0; v.length = 0.45;
+    v.saw = 0.6;
+    v.square = 0.4;
+    v.unison = 2;
+    v.detune = 10;
+    v.cutoff = 700;
+    v.envOct = 1.5;
+    v.envDecay = 0.06;
+    v.res = 1.5;
+    v.attack = 0.003;
+    v.decay = 0.35;
+    v.sustain = 0.0;
+    v.length = 0.45;
     return v;
 }
 VoiceSpec raveVoice()
 {
     VoiceSpec v;
-    v.saw = 1.0; v.square = 0.5; v.pw = 0.3; v.unison = 3; v.detune = 20; v.octave = 0.3; v.cutoff = 3000;
-    v.envOct = 1.0; v.envDecay = 0.1; v.res = 0.8; v.decay = 0.5; v.sustain = 0.0; v.length = 0.6;
+    v.saw = 1.0;
+    v.square = 0.5;
+    v.pw = 0.3;
+    v.unison = 3;
+    v.detune = 20;
+    v.octave = 0.3;
+    v.cutoff = 3000;
+    v.envOct = 1.0;
+    v.envDecay = 0.1;
+    v.res = 0.8;
+    v.decay = 0.5;
+    v.sustain = 0.0;
+    v.length = 0.6;
     return v;
 }
 const std::vector<double> kRaveNotes { 53, 56, 60, 65, 68, 72 };
 } // namespace
 
-Sound S01_Dub_Fm7_Dry (Rng& rng) { return Sound::mono (chord (dubVoice(), kFm7, rng)); }
+Sound S01_Dub_Fm7_Dry (Rng& rng)
+{
+    return Sound::mono (chord (dubVoice(), kFm7, rng));
+}
 
 Sound S02_Dub_Fm7_Echo (Rng& rng)
 {
     EchoSettings e;
-    e.time = 0.3; e.feedback = 0.55; e.wet = 0.6; e.lowCut = 300; e.highCut = 2800; e.drive = 1.3;
+    e.time = 0.3;
+    e.feedback = 0.55;
+    e.wet = 0.6;
+    e.lowCut = 300;
+    e.highCut = 2800;
+    e.drive = 1.3;
     return pingPong (chord (dubVoice(), kFm7, rng), e, 3.0);
 }
 
@@ -251,52 +442,89 @@ Sound S03_Dub_Bbm7_Echo (Rng& rng)
     VoiceSpec v = dubVoice();
     v.cutoff = 800;
     EchoSettings e;
-    e.time = 0.357; e.feedback = 0.6; e.wet = 0.6; e.lowCut = 300; e.highCut = 2600; e.drive = 1.3;
+    e.time = 0.357;
+    e.feedback = 0.6;
+    e.wet = 0.6;
+    e.lowCut = 300;
+    e.highCut = 2600;
+    e.drive = 1.3;
     return pingPong (chord (v, kBbm7, rng), e, 3.2);
 }
 
 Sound S04_Organ_Fm (Rng& rng)
 {
     OrganSpec o;
-    o.length = 0.6; o.bars = { 1.0, 0.7, 0.5, 0.3, 0.2, 0.15 }; o.click = 0.25; o.leslie = 0.15;
+    o.length = 0.6;
+    o.bars = { 1.0, 0.7, 0.5, 0.3, 0.2, 0.15 };
+    o.click = 0.25;
+    o.leslie = 0.15;
     return Sound::mono (organChord (o, kFm, rng));
 }
 
 Sound S05_Rave_Stab_Fm (Rng& rng)
 {
     RoomSettings rs;
-    rs.size = 0.75; rs.wet = 0.15; rs.lowCut = 500; // air around the stab, no mud under it
+    rs.size = 0.75;
+    rs.wet = 0.15;
+    rs.lowCut = 500; // air around the stab, no mud under it
     return room (chord (raveVoice(), kRaveNotes, rng), rs, 0.9);
 }
 
 Sound S06_Crushed_Noise_Chord (Rng& rng)
 {
     VoiceSpec v = dubVoice();
-    v.cutoff = 2000; v.envOct = 0.5; v.decay = 0.45; v.length = 0.5; v.noise = 0.4; v.noiseLp = 6000;
+    v.cutoff = 2000;
+    v.envOct = 0.5;
+    v.decay = 0.45;
+    v.length = 0.5;
+    v.noise = 0.4;
+    v.noiseLp = 6000;
     return Sound::mono (crushed (chord (v, kFm, rng), 4, 0.3));
 }
 
 Sound S07_Detroit_Strings_Fm (Rng& rng)
 {
     VoiceSpec v;
-    v.unison = 5; v.detune = 20; v.cutoff = 2200; v.res = 0.6; v.attack = 0.08; v.length = 1.6; v.release = 0.4;
+    v.unison = 5;
+    v.detune = 20;
+    v.cutoff = 2200;
+    v.res = 0.6;
+    v.attack = 0.08;
+    v.length = 1.6;
+    v.release = 0.4;
     return chorus (chord (v, kFm, rng), 3.0, 0.6, 0.5);
 }
 
 Sound S08_Minor_Ring_Fm (Rng& rng)
 {
     VoiceSpec v;
-    v.saw = 0; v.sine = 1.0; v.fmRatio = 2.0; v.fmIndex = 1.5; v.fmIndexEnd = 0.2; v.fmDecay = 0.4; v.filter = 0;
-    v.attack = 0.002; v.decay = 1.8; v.sustain = 0.0; v.length = 2.0;
+    v.saw = 0;
+    v.sine = 1.0;
+    v.fmRatio = 2.0;
+    v.fmIndex = 1.5;
+    v.fmIndexEnd = 0.2;
+    v.fmDecay = 0.4;
+    v.filter = 0;
+    v.attack = 0.002;
+    v.decay = 1.8;
+    v.sustain = 0.0;
+    v.length = 2.0;
     RoomSettings rs;
-    rs.size = 0.82; rs.wet = 0.2;
+    rs.size = 0.82;
+    rs.wet = 0.2;
     return room (chord (v, kFm7, rng), rs, 2.4);
 }
 
 Sound S09_Fifths_Stab_F (Rng& rng)
 {
     VoiceSpec v;
-    v.saw = 0.3; v.square = 0.8; v.cutoff = 1500; v.envOct = 1.2; v.envDecay = 0.05; v.decay = 0.3; v.sustain = 0.0;
+    v.saw = 0.3;
+    v.square = 0.8;
+    v.cutoff = 1500;
+    v.envOct = 1.2;
+    v.envDecay = 0.05;
+    v.decay = 0.3;
+    v.sustain = 0.0;
     v.length = 0.4;
     return Sound::mono (chord (v, kFifths, rng));
 }
@@ -306,8 +534,15 @@ Sound S10_Skew_Detuned_Fm (Rng& rng)
     // Each chord tone pulled a different way; the root stays centred so the
     // chord still sits on F.
     VoiceSpec v;
-    v.saw = 0.7; v.square = 0.4; v.unison = 2; v.detune = 12; v.cutoff = 1200; v.res = 1.0; v.decay = 0.5;
-    v.sustain = 0.0; v.length = 0.6;
+    v.saw = 0.7;
+    v.square = 0.4;
+    v.unison = 2;
+    v.detune = 12;
+    v.cutoff = 1200;
+    v.res = 1.0;
+    v.decay = 0.5;
+    v.sustain = 0.0;
+    v.length = 0.6;
     const double notes[4] { 53.0, 56.18, 59.86, 63.25 };
     Buf sum;
     for (double note : notes)
@@ -327,13 +562,24 @@ Sound S11_Rave_Stab_Dist_Fm (Rng& rng)
 Sound S12_Industrial_Stab_Fm (Rng& rng)
 {
     VoiceSpec v;
-    v.saw = 0; v.sine = 1.0; v.fmRatio = 1.0; v.fmIndex = 3.0; v.fmIndexEnd = 0.8; v.fmDecay = 0.1; v.fmFeedback = 0.5;
-    v.filter = 0; v.decay = 0.45; v.sustain = 0.0; v.length = 0.5;
+    v.saw = 0;
+    v.sine = 1.0;
+    v.fmRatio = 1.0;
+    v.fmIndex = 3.0;
+    v.fmIndexEnd = 0.8;
+    v.fmDecay = 0.1;
+    v.fmFeedback = 0.5;
+    v.filter = 0;
+    v.decay = 0.45;
+    v.sustain = 0.0;
+    v.length = 0.5;
     Buf b = chord (v, kFm, rng);
     normalise (b, 1.0);
     StrikeSpec s;
     s.modes = metalModes (rng, 10, 1200, 6000, 0.2, 0.3);
-    s.length = 0.5; s.mallet = 0.0002; s.noise = 0.4;
+    s.length = 0.5;
+    s.mallet = 0.0002;
+    s.noise = 0.4;
     Buf metal = strike (s, rng);
     normalise (metal, 1.0);
     addInto (b, metal, 0.25);
@@ -343,8 +589,18 @@ Sound S12_Industrial_Stab_Fm (Rng& rng)
 Sound S13_Hoover_Stab_Fm (Rng& rng)
 {
     VoiceSpec v;
-    v.saw = 0.7; v.square = 0.5; v.pw = 0.25; v.pwmRate = 1.2; v.pwmDepth = 0.15; v.unison = 3; v.detune = 18;
-    v.cutoff = 2500; v.res = 0.7; v.decay = 0.7; v.sustain = 0.2; v.length = 0.8;
+    v.saw = 0.7;
+    v.square = 0.5;
+    v.pw = 0.25;
+    v.pwmRate = 1.2;
+    v.pwmDepth = 0.15;
+    v.unison = 3;
+    v.detune = 18;
+    v.cutoff = 2500;
+    v.res = 0.7;
+    v.decay = 0.7;
+    v.sustain = 0.2;
+    v.length = 0.8;
     return chorus (chord (v, kFm, rng), 3.0, 0.8, 0.4);
 }
 
@@ -354,25 +610,45 @@ Sound S14_Dub_Stab_Dirty_Fm (Rng& rng)
     Buf hiss = noise (rng, 0.45, 2000, 8000);
     addInto (b, hiss, 0.02);
     EchoSettings e;
-    e.time = 0.33; e.feedback = 0.5; e.wet = 0.55; e.drive = 2.0; e.lowCut = 400; e.highCut = 2400;
+    e.time = 0.33;
+    e.feedback = 0.5;
+    e.wet = 0.55;
+    e.drive = 2.0;
+    e.lowCut = 400;
+    e.highCut = 2400;
     return pingPong (b, e, 2.5);
 }
 
 Sound S15_Organ_Stab_House_Fm (Rng& rng)
 {
     OrganSpec o;
-    o.length = 0.5; o.bars = { 1.0, 0.9, 0.8, 0.4, 0.5, 0.3, 0.2, 0.2 }; o.perc = 0.6; o.percDecay = 0.15;
-    o.click = 0.3; o.decay = 0.5;
+    o.length = 0.5;
+    o.bars = { 1.0, 0.9, 0.8, 0.4, 0.5, 0.3, 0.2, 0.2 };
+    o.perc = 0.6;
+    o.percDecay = 0.15;
+    o.click = 0.3;
+    o.decay = 0.5;
     return Sound::mono (organChord (o, kFm, rng));
 }
 
 Sound S16_Chord_Stab_Tech_Fm9 (Rng& rng)
 {
     VoiceSpec v;
-    v.saw = 0.8; v.square = 0.3; v.unison = 2; v.detune = 8; v.cutoff = 900; v.envOct = 1.8; v.envDecay = 0.05;
-    v.res = 1.8; v.decay = 0.3; v.sustain = 0.0; v.length = 0.4;
+    v.saw = 0.8;
+    v.square = 0.3;
+    v.unison = 2;
+    v.detune = 8;
+    v.cutoff = 900;
+    v.envOct = 1.8;
+    v.envDecay = 0.05;
+    v.res = 1.8;
+    v.decay = 0.3;
+    v.sustain = 0.0;
+    v.length = 0.4;
     RoomSettings rs;
-    rs.size = 0.7; rs.wet = 0.12; rs.lowCut = 500;
+    rs.size = 0.7;
+    rs.wet = 0.12;
+    rs.lowCut = 500;
     return room (chord (v, kFm9, rng), rs, 0.7);
 }
 
@@ -381,7 +657,8 @@ Sound S17_Marimba_F (Rng& rng)
     const double f = hz (kF3);
     StrikeSpec s;
     s.modes = { { f, 1.0, 1.2 }, { f * 3.93, 0.35, 0.35 }, { f * 9.2, 0.12, 0.12 } };
-    s.length = 1.5; s.mallet = 0.003;
+    s.length = 1.5;
+    s.mallet = 0.003;
     return Sound::mono (strike (s, rng));
 }
 
@@ -406,60 +683,126 @@ Buf sequence (VoiceSpec v, const std::vector<double>& notes, double bpm, Rng& rn
 Sound L01_Hoover_F (Rng& rng)
 {
     VoiceSpec v;
-    v.freq = hz (kF3); v.saw = 0.6; v.square = 0.6; v.pw = 0.3; v.pwmRate = 0.9; v.pwmDepth = 0.2; v.unison = 5;
-    v.detune = 20; v.cutoff = 3000; v.attack = 0.01; v.length = 1.5; v.release = 0.2;
+    v.freq = hz (kF3);
+    v.saw = 0.6;
+    v.square = 0.6;
+    v.pw = 0.3;
+    v.pwmRate = 0.9;
+    v.pwmDepth = 0.2;
+    v.unison = 5;
+    v.detune = 20;
+    v.cutoff = 3000;
+    v.attack = 0.01;
+    v.length = 1.5;
+    v.release = 0.2;
     return chorus (voice (v, rng), 3.0, 0.7, 0.45);
 }
 
 Sound L02_Saw_Seq_F_130 (Rng& rng)
 {
     VoiceSpec v;
-    v.unison = 2; v.detune = 10; v.cutoff = 600; v.envOct = 2.0; v.envDecay = 0.04; v.res = 2.0; v.decay = 0.15;
-    v.sustain = 0.0; v.length = 0.11; v.release = 0.01;
+    v.unison = 2;
+    v.detune = 10;
+    v.cutoff = 600;
+    v.envOct = 2.0;
+    v.envDecay = 0.04;
+    v.res = 2.0;
+    v.decay = 0.15;
+    v.sustain = 0.0;
+    v.length = 0.11;
+    v.release = 0.01;
     // Nothing belongs below the lowest note: the note edges' low thump goes.
-    return Sound::mono (highpassed (sequence (v, { 53, 53, 65, 56, 60, 53, 63, 60, 53, 65, 56, 53, 60, 63, 65, 60 }, 130, rng, 0.05), 110.0));
+    return Sound::mono (highpassed (
+        sequence (v, { 53, 53, 65, 56, 60, 53, 63, 60, 53, 65, 56, 53, 60, 63, 65, 60 }, 130, rng, 0.05), 110.0));
 }
 
 Sound L03_FM_Pling_F (Rng& rng)
 {
     VoiceSpec v;
-    v.freq = hz (kF4); v.saw = 0; v.sine = 1.0; v.fmRatio = 3.0; v.fmIndex = 4; v.fmIndexEnd = 0; v.fmDecay = 0.06;
-    v.filter = 0; v.decay = 0.6; v.sustain = 0.0; v.length = 0.8; v.attack = 0.001;
+    v.freq = hz (kF4);
+    v.saw = 0;
+    v.sine = 1.0;
+    v.fmRatio = 3.0;
+    v.fmIndex = 4;
+    v.fmIndexEnd = 0;
+    v.fmDecay = 0.06;
+    v.filter = 0;
+    v.decay = 0.6;
+    v.sustain = 0.0;
+    v.length = 0.8;
+    v.attack = 0.001;
     return Sound::mono (voice (v, rng));
 }
 
 Sound L04_Bleep_High (Rng& rng)
 {
     VoiceSpec v;
-    v.freq = 2093; v.saw = 0; v.square = 0.3; v.sine = 0.7; v.filter = 1; v.cutoff = 6000; v.decay = 0.12;
-    v.sustain = 0.0; v.length = 0.15; v.attack = 0.0008; v.release = 0.01;
+    v.freq = 2093;
+    v.saw = 0;
+    v.square = 0.3;
+    v.sine = 0.7;
+    v.filter = 1;
+    v.cutoff = 6000;
+    v.decay = 0.12;
+    v.sustain = 0.0;
+    v.length = 0.15;
+    v.attack = 0.0008;
+    v.release = 0.01;
     return Sound::mono (voice (v, rng));
 }
 
 Sound L05_Arp_Fm_130 (Rng& rng)
 {
     VoiceSpec v;
-    v.saw = 0.4; v.square = 0.6; v.cutoff = 1500; v.envOct = 1.5; v.envDecay = 0.03; v.decay = 0.2; v.sustain = 0.0;
-    v.length = 0.11; v.release = 0.01;
-    Buf b = highpassed (sequence (v, { 53, 56, 60, 65, 68, 72, 65, 60, 53, 56, 60, 65, 68, 72, 77, 72 }, 130, rng, 0.1), 110.0);
+    v.saw = 0.4;
+    v.square = 0.6;
+    v.cutoff = 1500;
+    v.envOct = 1.5;
+    v.envDecay = 0.03;
+    v.decay = 0.2;
+    v.sustain = 0.0;
+    v.length = 0.11;
+    v.release = 0.01;
+    Buf b = highpassed (sequence (v, { 53, 56, 60, 65, 68, 72, 65, 60, 53, 56, 60, 65, 68, 72, 77, 72 }, 130, rng, 0.1),
+                        110.0);
     EchoSettings e;
-    e.time = 60.0 / 130.0 * 0.75; e.feedback = 0.35; e.wet = 0.3; e.lowCut = 400; e.highCut = 4000;
+    e.time = 60.0 / 130.0 * 0.75;
+    e.feedback = 0.35;
+    e.wet = 0.3;
+    e.lowCut = 400;
+    e.highCut = 4000;
     return pingPong (b, e, timeOf ((int) b.size()) + 0.8);
 }
 
 Sound L06_Square_Lead_F (Rng& rng)
 {
     VoiceSpec v;
-    v.freq = hz (kF4); v.saw = 0; v.square = 1.0; v.cutoff = 2500; v.res = 0.7; v.vibrato = 8; v.attack = 0.01;
-    v.length = 1.0; v.release = 0.15;
+    v.freq = hz (kF4);
+    v.saw = 0;
+    v.square = 1.0;
+    v.cutoff = 2500;
+    v.res = 0.7;
+    v.vibrato = 8;
+    v.attack = 0.01;
+    v.length = 1.0;
+    v.release = 0.15;
     return Sound::mono (voice (v, rng));
 }
 
 Sound L07_Metal_Pling_Detuned (Rng& rng)
 {
     VoiceSpec v;
-    v.saw = 0; v.sine = 1.0; v.fmRatio = 1.41; v.fmIndex = 3.5; v.fmIndexEnd = 0.3; v.fmDecay = 0.1; v.filter = 0;
-    v.decay = 0.7; v.sustain = 0.0; v.length = 0.8; v.attack = 0.001;
+    v.saw = 0;
+    v.sine = 1.0;
+    v.fmRatio = 1.41;
+    v.fmIndex = 3.5;
+    v.fmIndexEnd = 0.3;
+    v.fmDecay = 0.1;
+    v.filter = 0;
+    v.decay = 0.7;
+    v.sustain = 0.0;
+    v.length = 0.8;
+    v.attack = 0.001;
     v.freq = 1100;
     Buf a = voice (v, rng);
     v.freq = 1100 * std::pow (2.0, 25.0 / 1200.0);
@@ -470,29 +813,61 @@ Sound L07_Metal_Pling_Detuned (Rng& rng)
 Sound L08_Sync_Scream_F (Rng& rng)
 {
     VoiceSpec v;
-    v.freq = hz (kF4); v.saw = 1.0; v.sync = 1.5; v.syncEnd = 5.0; v.sine = 0.4; v.cutoff = 6000; v.drive = 2.0;
-    v.length = 1.0; v.release = 0.1;
+    v.freq = hz (kF4);
+    v.saw = 1.0;
+    v.sync = 1.5;
+    v.syncEnd = 5.0;
+    v.sine = 0.4;
+    v.cutoff = 6000;
+    v.drive = 2.0;
+    v.length = 1.0;
+    v.release = 0.1;
     return Sound::mono (voice (v, rng));
 }
 
 Sound L09_Acid_Dist_F (Rng& rng)
 {
     VoiceSpec v;
-    v.freq = hz (kF3); v.filter = 2; v.cutoff = 500; v.envOct = 3.0; v.envDecay = 0.1; v.res = 0.9; v.drive = 5.0;
-    v.postLp = 6000; v.length = 0.5; v.release = 0.04;
+    v.freq = hz (kF3);
+    v.filter = 2;
+    v.cutoff = 500;
+    v.envOct = 3.0;
+    v.envDecay = 0.1;
+    v.res = 0.9;
+    v.drive = 5.0;
+    v.postLp = 6000;
+    v.length = 0.5;
+    v.release = 0.04;
     return Sound::mono (voice (v, rng));
 }
 
 Sound L10_Screech_F (Rng& rng)
 {
     VoiceSpec v;
-    v.freq = hz (kF4); v.saw = 1.0; v.square = 0.6; v.unison = 3; v.detune = 16; v.filter = 3; v.cutoff = 2000;
-    v.envOct = -1.0; v.envDecay = 0.3; v.lfoRate = 0.8; v.lfoOct = 0.7; v.res = 4.0; v.drive = 3.0;
-    v.length = 1.0; v.release = 0.1;
+    v.freq = hz (kF4);
+    v.saw = 1.0;
+    v.square = 0.6;
+    v.unison = 3;
+    v.detune = 16;
+    v.filter = 3;
+    v.cutoff = 2000;
+    v.envOct = -1.0;
+    v.envDecay = 0.3;
+    v.lfoRate = 0.8;
+    v.lfoOct = 0.7;
+    v.res = 4.0;
+    v.drive = 3.0;
+    v.length = 1.0;
+    v.release = 0.1;
     Buf b = voice (v, rng);
     normalise (b, 1.0);
     VoiceSpec body;
-    body.freq = hz (kF4); body.saw = 0; body.sine = 1.0; body.filter = 0; body.length = 1.0; body.release = 0.1;
+    body.freq = hz (kF4);
+    body.saw = 0;
+    body.sine = 1.0;
+    body.filter = 0;
+    body.length = 1.0;
+    body.release = 0.1;
     addInto (b, voice (body, rng), 0.5);
     return Sound::mono (b);
 }
@@ -503,10 +878,12 @@ Sound L11_Alarm (Rng& rng)
     Svf lp;
     lp.set (3500, 0.707);
     (void) rng;
-    Buf b = render (2.0, [&] (double t) {
-        const double f = std::fmod (t, 0.5) < 0.25 ? 960.0 : 770.0;
-        return lp.lowpass (p.tick (f, 0.5));
-    });
+    Buf b = render (2.0,
+                    [&] (double t)
+                    {
+                        const double f = std::fmod (t, 0.5) < 0.25 ? 960.0 : 770.0;
+                        return lp.lowpass (p.tick (f, 0.5));
+                    });
     fadeEnds (b, 0.002, 0.05);
     return Sound::mono (driven (b, 1.5));
 }
@@ -516,14 +893,20 @@ Sound L11_Alarm (Rng& rng)
 Sound V01_Ah_F (Rng& rng)
 {
     VowelSpec s;
-    s.f0 = hz (kF3); s.length = 1.6; s.formants = vowelA(); s.vibrato = 10;
+    s.f0 = hz (kF3);
+    s.length = 1.6;
+    s.formants = vowelA();
+    s.vibrato = 10;
     return Sound::mono (sing (s, rng));
 }
 
 Sound V02_Oh_F (Rng& rng)
 {
     VowelSpec s;
-    s.f0 = hz (kF3); s.length = 1.6; s.formants = vowelO(); s.vibrato = 10;
+    s.f0 = hz (kF3);
+    s.length = 1.6;
+    s.formants = vowelO();
+    s.vibrato = 10;
     return Sound::mono (sing (s, rng));
 }
 
@@ -531,8 +914,15 @@ Sound V03_Vocoder_Ee_F (Rng& rng)
 {
     // A buzzy carrier through a fixed bank of bands weighted by the "ee" envelope.
     VoiceSpec c;
-    c.freq = hz (kF3); c.unison = 2; c.detune = 6; c.filter = 0; c.noise = 0.05; c.noiseLp = 8000; c.length = 1.4;
-    c.attack = 0.02; c.release = 0.15;
+    c.freq = hz (kF3);
+    c.unison = 2;
+    c.detune = 6;
+    c.filter = 0;
+    c.noise = 0.05;
+    c.noiseLp = 8000;
+    c.length = 1.4;
+    c.attack = 0.02;
+    c.release = 0.15;
     Buf carrier = voice (c, rng);
     const auto formants = vowelI();
     Buf out ((size_t) carrier.size(), 0.0f);
@@ -556,8 +946,12 @@ Sound V04_Formant_Chop (Rng& rng)
     for (int k = 0; k < 8; ++k)
     {
         VowelSpec s;
-        s.f0 = hz (k % 3 == 2 ? 60 : 53); s.length = 0.08; s.formants = vowels[rng.below (5)]; s.vibrato = 0;
-        s.attack = 0.004; s.release = 0.01;
+        s.f0 = hz (k % 3 == 2 ? 60 : 53);
+        s.length = 0.08;
+        s.formants = vowels[rng.below (5)];
+        s.vibrato = 0;
+        s.attack = 0.004;
+        s.release = 0.01;
         addInto (out, sing (s, rng), 1.0, framesFor (k * step));
     }
     return Sound::mono (out);
@@ -565,14 +959,22 @@ Sound V04_Formant_Chop (Rng& rng)
 
 Sound V05_Robot_Vowels_130 (Rng& rng)
 {
-    const std::vector<Formant> order[8] { vowelA(), vowelE(), vowelI(), vowelO(), vowelU(), vowelO(), vowelE(), vowelA() };
+    const std::vector<Formant> order[8] {
+        vowelA(), vowelE(), vowelI(), vowelO(), vowelU(), vowelO(), vowelE(), vowelA()
+    };
     const double step = 60.0 / 130.0 / 2.0;
     Buf out ((size_t) framesFor (step * 8 + 0.05), 0.0f);
     for (int k = 0; k < 8; ++k)
     {
         VowelSpec s;
-        s.f0 = 110.0; s.length = step * 0.85; s.formants = order[k]; s.vibrato = 0; s.attack = 0.005; s.release = 0.02;
-        s.breath = 0.0; s.bright = 4.0;
+        s.f0 = 110.0;
+        s.length = step * 0.85;
+        s.formants = order[k];
+        s.vibrato = 0;
+        s.attack = 0.005;
+        s.release = 0.02;
+        s.breath = 0.0;
+        s.bright = 4.0;
         addInto (out, sing (s, rng), 1.0, framesFor (k * step));
     }
     return Sound::mono (crushed (out, 8, 0.5));
@@ -596,8 +998,16 @@ Sound V07_Hey_Shout (Rng& rng)
     for (int k = 0; k < 3; ++k)
     {
         VowelSpec s;
-        s.f0 = f0s[k]; s.length = 0.45; s.formants = vowelE(); s.formantsEnd = vowelI(); s.glide = 0.3; s.vibrato = 0;
-        s.attack = 0.03; s.release = 0.12; s.breath = 0.15; s.bright = 4.0;
+        s.f0 = f0s[k];
+        s.length = 0.45;
+        s.formants = vowelE();
+        s.formantsEnd = vowelI();
+        s.glide = 0.3;
+        s.vibrato = 0;
+        s.attack = 0.03;
+        s.release = 0.12;
+        s.breath = 0.15;
+        s.bright = 4.0;
         Buf v = sing (s, rng);
         normalise (v, 1.0);
         addInto (sum, delayed (v, 0.035 + 0.01 * k), 0.4);
@@ -606,7 +1016,8 @@ Sound V07_Hey_Shout (Rng& rng)
     mapBuf (h, [] (double x, double t) { return x * std::sin (kPi * clamp01 (t / 0.05)); });
     addInto (sum, h, 0.3);
     RoomSettings rs;
-    rs.size = 0.8; rs.wet = 0.25;
+    rs.size = 0.8;
+    rs.wet = 0.25;
     return room (sum, rs, 0.9);
 }
 
@@ -617,11 +1028,18 @@ Sound V08_Chant_Oh_F (Rng& rng)
     for (double note : notes)
     {
         VowelSpec s;
-        s.f0 = hz (note); s.length = 3.0; s.formants = vowelO(); s.vibrato = 6; s.attack = 0.3; s.release = 0.5;
+        s.f0 = hz (note);
+        s.length = 3.0;
+        s.formants = vowelO();
+        s.vibrato = 6;
+        s.attack = 0.3;
+        s.release = 0.5;
         addInto (sum, sing (s, rng), 0.5);
     }
     RoomSettings rs;
-    rs.size = 0.9; rs.wet = 0.35; rs.scale = 1.4;
+    rs.size = 0.9;
+    rs.wet = 0.35;
+    rs.scale = 1.4;
     return room (sum, rs, 3.8);
 }
 
