@@ -13,6 +13,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   lv2-dev sordi lilv-utils liblilv-dev jalv jackd2 jack-capture sox xvfb xauth
   midicsv python3-mido
+  # A full DAW for the host tests: ardour7-lua builds sessions, ardour7-export renders them.
+  ardour
 )
 
 missing=()

@@ -22,7 +22,8 @@ cmake --build "$SAN_DIR" -j"$JOBS" --target brux_plugin_tests brux_unit_tests
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 "$SAN_DIR/brux_unit_tests" --gtest_filter='MidiFuzz*:MidiFileRead*:Learner*:PatternCodec*:SamplesDecode*:Style*'
-# The allocation counters replace malloc and cannot run under the sanitizer;
+# The allocation counter is off under the sanitizers (they keep their own
+# allocator), so its tests are left out;
 # the ten-minute renders are covered by the main run.
 "$SAN_DIR/brux_plugin_tests" --gtest_filter='-Allocation*:Rates/*'
 

@@ -2,11 +2,13 @@
 // implementations and checks what a host sees: parameters, state, blocks of
 // awkward sizes with a custom play head.
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -93,6 +95,138 @@ void runBlocks (juce::AudioPluginInstance& plugin)
 class HostedBundle : public testing::TestWithParam<Format>
 {
 };
+
+// A transport rolling from bar 0 at 126 BPM, reported either exactly or the
+// way a host that counts musical time in ticks reports it: quarter notes
+// rounded to the nearest 1/1920, the sample position exact (negative during
+// its pre-roll), blocks that do not start on any power-of-two grid.
+class HostTransport : public juce::AudioPlayHead
+{
+public:
+    static constexpr double bpm = 126.0;
+    static constexpr double rate = 48000.0;
+    bool roundsToTicks = false;
+    bool playing = false;
+    int64_t sample = 0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo p;
+        p.setBpm (bpm);
+        p.setIsPlaying (playing);
+        p.setTimeSignature (TimeSignature { 4, 4 });
+        p.setTimeInSamples (sample);
+        double ppq = (double) sample / rate * bpm / 60.0;
+        if (roundsToTicks)
+            ppq = std::round (ppq * 1920.0) / 1920.0;
+        p.setPpqPosition (ppq);
+        return p;
+    }
+};
+
+constexpr int kBars = 16;
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& p, const juce::String& name)
+{
+    for (auto* param : p.getParameters())
+        if (param->getName (100) == name)
+            return param;
+    return nullptr;
+}
+
+// Renders the default song with every track but the kick silenced, from bar 0
+// for kBars bars; the result starts at bar 0 whatever the host did before it.
+juce::AudioBuffer<float> renderKicks (juce::AudioPluginInstance& plugin, HostTransport& head)
+{
+    const auto total = (int) std::ceil (kBars * 4 * 60.0 / HostTransport::bpm * HostTransport::rate);
+    juce::AudioBuffer<float> out (2, total);
+    out.clear();
+    plugin.setPlayHead (&head);
+    plugin.setPlayConfigDetails (0, 2, HostTransport::rate, 1024);
+    plugin.prepareToPlay (HostTransport::rate, 1024);
+    juce::AudioBuffer<float> buffer (2, 1024);
+    juce::MidiBuffer midi;
+    auto run = [&] (int n)
+    {
+        buffer.setSize (2, n, false, false, true);
+        buffer.clear();
+        midi.clear();
+        plugin.processBlock (buffer, midi);
+    };
+
+    for (const auto* name : { "HAT NIV", "CLICK NIV", "PERC NIV", "BAS NIV", "STAB NIV" })
+    {
+        auto* level = parameterNamed (plugin, name);
+        EXPECT_NE (level, nullptr) << name;
+        if (level != nullptr)
+            level->setValueNotifyingHost (0.0f);
+    }
+    // Stopped, the way the tick-counting host sits a little after the start
+    // before an export; the parameter changes arrive meanwhile.
+    head.playing = false;
+    head.sample = head.roundsToTicks ? 256 : 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        run (1024);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    head.playing = true;
+    int firstBlock = 512, nextBlocks = 512;
+    if (head.roundsToTicks)
+    {
+        // Its export: a pre-roll that ends at bar 0, then its 1024-sample
+        // cycle split there.
+        head.sample = -768;
+        run (768);
+        firstBlock = 256;
+        nextBlocks = 1024;
+    }
+    for (head.sample = 0; head.sample < total;)
+    {
+        const int n = juce::jmin (head.sample == 0 ? firstBlock : nextBlocks, (int) (total - head.sample));
+        run (n);
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, (int) head.sample, buffer, ch, 0, n);
+        head.sample += n;
+    }
+    plugin.releaseResources();
+    plugin.setPlayHead (nullptr);
+    return out;
+}
+
+// Each kick's first audible sample: the kick decays within a beat, so every
+// kick starts from silence.
+std::vector<int> kickOnsets (const juce::AudioBuffer<float>& audio)
+{
+    constexpr float threshold = 2.0e-4f;
+    constexpr int quietBefore = 1000;
+    std::vector<int> onsets;
+    int quiet = quietBefore;
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+    {
+        const float level = juce::jmax (std::abs (audio.getSample (0, i)), std::abs (audio.getSample (1, i)));
+        if (level < threshold)
+        {
+            ++quiet;
+            continue;
+        }
+        if (quiet >= quietBefore)
+            onsets.push_back (i);
+        quiet = 0;
+    }
+    return onsets;
+}
+
+void writeWav (const juce::AudioBuffer<float>& audio, const juce::File& file)
+{
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), HostTransport::rate, 2, 32, {}, 0));
+    ASSERT_NE (writer, nullptr) << file.getFullPathName();
+    writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
 } // namespace
 
 TEST_P (HostedBundle, DescribesItselfAsTheInstrument)
@@ -277,6 +411,44 @@ TEST_P (HostedBundle, RestoredStatePlaysIdenticalMusic)
         if (out[0][i] != out[1][i])
             firstDifference = i;
     EXPECT_EQ (firstDifference, out[0].size()) << "the restored instance differs from sample " << firstDifference;
+}
+
+// A host that rounds its quarter-note position to ticks while reporting the
+// sample position exactly must hear every kick where an exact host does, also
+// after its pre-roll. With BRUX_ONSET_DIR set, the exact render is written
+// there for the comparison across hosts.
+TEST_P (HostedBundle, KicksLandWhereTheSampleClockSaysWhenTheHostRoundsItsPosition)
+{
+    juce::String error;
+    auto exactPlugin = load (GetParam(), HostTransport::rate, 1024, error);
+    ASSERT_NE (exactPlugin, nullptr) << error;
+    HostTransport exact;
+    const auto exactAudio = renderKicks (*exactPlugin, exact);
+
+    auto ticksPlugin = load (GetParam(), HostTransport::rate, 1024, error);
+    ASSERT_NE (ticksPlugin, nullptr) << error;
+    HostTransport ticks;
+    ticks.roundsToTicks = true;
+    const auto ticksAudio = renderKicks (*ticksPlugin, ticks);
+
+    const auto a = kickOnsets (exactAudio);
+    const auto b = kickOnsets (ticksAudio);
+    // A kick on every beat of the bars, the first at the song's first sample
+    // (the kick's attack makes sample 1 its first audible one).
+    ASSERT_EQ (a.size(), (size_t) kBars * 4);
+    EXPECT_EQ (a.front(), 1);
+    ASSERT_EQ (b.size(), a.size());
+    for (size_t k = 0; k < a.size(); ++k)
+    {
+        // One sample of leeway: a kick whose time falls exactly on a sample
+        // boundary (every 7th beat at 126 BPM and 48 kHz) may round to either
+        // neighbour depending on how the blocks divide the song. Rounded
+        // positions moved kicks by up to 6 samples.
+        EXPECT_LE (std::abs (b[k] - a[k]), 1) << "kick " << k << " at " << a[k] << " vs " << b[k];
+    }
+
+    if (const char* dir = std::getenv ("BRUX_ONSET_DIR"))
+        writeWav (exactAudio, juce::File (dir).getChildFile (GetParam() == Format::lv2 ? "juce_lv2.wav" : "juce_vst3.wav"));
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedBundle, testing::Values (Format::lv2, Format::vst3), formatName);

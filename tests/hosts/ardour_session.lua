@@ -46,11 +46,13 @@ tm:set_tempo (Temporal.Tempo (bpm, bpm, 4), Temporal.timepos_t (0))
 Temporal.TempoMap.update (tm)
 
 -- Creating the track with the instrument in one call aborts with strict I/O in
--- Ardour 7.3; an empty MIDI track that the instrument is added to works.
+-- Ardour 7.3; an empty MIDI track that the instrument is added to works. Its
+-- input stays unconnected: the dummy backend's MIDI ports send test notes,
+-- which BRUX would take as keys played.
 local tracks = Session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
                                        ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
                                        true, ARDOUR.PluginInfo (), nil, nil, 1, "BRUX",
-                                       ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
+                                       ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false)
 if tracks:size () ~= 1 then
 	fail ("could not create the MIDI track")
 end

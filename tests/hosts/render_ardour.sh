@@ -68,7 +68,7 @@ esac
 
 BRUX_SESSION_DIR="$WORK/$NAME" BRUX_SESSION_NAME="$NAME" BRUX_PLUGIN_TYPE="$TYPE" BRUX_PLUGIN_ID="$ID" \
 BRUX_BPM="$BPM" BRUX_BARS="$BARS" BRUX_RATE="$RATE" BRUX_ZERO_CONTROLS="${ZERO#|}" \
-    timeout 120 ardour7-lua "$HERE/ardour_session.lua" > "$WORK/session.log" 2>&1 \
+    timeout 60 ardour7-lua "$HERE/ardour_session.lua" > "$WORK/session.log" 2>&1 \
     || { cat "$WORK/session.log" >&2; fail "ardour7-lua could not build the session"; }
 SESSION_FILE="$WORK/$NAME/$NAME.ardour"
 [ -f "$SESSION_FILE" ] || { cat "$WORK/session.log" >&2; fail "no session file written"; }
@@ -86,8 +86,19 @@ if n != 1:
 open(path, "w").write(new)
 PY
 
-timeout 300 ardour7-export -b float -o "$WAV" "$WORK/$NAME" "$NAME" > "$WORK/export.log" 2>&1 \
-    || { tail -20 "$WORK/export.log" >&2; fail "ardour7-export failed"; }
+# Ardour 7.3 now and then deadlocks as an export starts (its butler waits on
+# a process cycle that never comes; the plug-in's threads sit idle): a hung
+# export is tried once more. A crash is never retried.
+for attempt in 1 2; do
+    rc=0
+    timeout 60 ardour7-export -b float -o "$WAV" "$WORK/$NAME" "$NAME" > "$WORK/export.log" 2>&1 || rc=$?
+    if [ $rc -eq 124 ] && [ $attempt -eq 1 ]; then
+        echo "render_ardour: ardour7-export hung; trying once more" >&2
+        continue
+    fi
+    break
+done
+[ $rc -eq 0 ] || { grep -v "too late for this event" "$WORK/export.log" | tail -20 >&2; fail "ardour7-export failed (exit $rc)"; }
 [ -s "$WAV" ] || { tail -20 "$WORK/export.log" >&2; fail "ardour7-export wrote no audio"; }
 
 # The export starts at the session start, sample 0, which is bar 0.
