@@ -92,13 +92,9 @@ set_tests_properties(${BRUX_ONSET_RENDERS} PROPERTIES
 # jalv's render is the bundle test lv2_plays_in_jalv (BundleTests.cmake),
 # which writes its onsets into the same folder.
 #
-# One sample of tolerance: BRUX places an event on the first sample at or
-# after its musical time, and when that time falls exactly on a sample (every
-# 7th beat at 126 BPM and 48 kHz) the floating-point position accumulated
-# block by block can land on either side depending on how a host divides the
-# song into blocks (measured: 64-sample blocks move those kicks by one sample).
+# No tolerance: every host must put every kick on the same sample.
 add_test(NAME host_onsets_agree
-  COMMAND python3 ${BRUX_HOSTS_DIR}/onsets.py compare --tolerance 1
+  COMMAND python3 ${BRUX_HOSTS_DIR}/onsets.py compare --tolerance 0
           --events ${BRUX_ONSET_DIR}/events.json
           ${BRUX_ONSET_DIR}/cli.json
           ${BRUX_ONSET_DIR}/juce_lv2.json ${BRUX_ONSET_DIR}/juce_vst3.json
