@@ -46,7 +46,7 @@ enum TrackSource : int
 class Rack
 {
 public:
-    static constexpr int kMaxBlock = 512;
+    static constexpr int kMaxBlock = kMaxSubBlock;
 
     // Builds the standard engines: KICK, HAT, CLICK, PERC, BAS and STAB
     // synthesis engines, a sampler per track and an acid voice per track.

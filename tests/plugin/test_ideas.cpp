@@ -2,6 +2,7 @@
 // header buttons: NY IDÉ, LIKNANDE and GNISTA.
 
 #include "TestHost.h"
+#include "core/features/MusicInPlay.h"
 #include "conductor/learning/LearnedStyle.h"
 #include "common/Names.h"
 #include "conductor/style/Style.h"
@@ -51,16 +52,11 @@ std::vector<juce::String> changedParams (const std::map<juce::String, float>& a,
     return out;
 }
 
-// The style the music starts in, with the transport stopped; the learned
-// setting reads style 0 while no style has been learned.
+// The style the music starts in, with the transport stopped (the rule the
+// features use; the learned setting reads style 0 while none is learned).
 int resolvedStyle (BruxProcessor& p)
 {
-    const int stil = static_cast<int> (rawParam (p, "stil"));
-    if (stil == 0)
-        return brux::automaticStyleIndex (static_cast<uint32_t> (rawParam (p, "seed")));
-    if (stil <= brux::kNumStyles)
-        return stil - 1;
-    return p.getLearnedStyle() != nullptr ? brux::kLearnedStyleIndex : 0;
+    return brux::styleInPlay (brux::MusicInPlay::of (p.buildSettings(), false, 0, 0));
 }
 
 void learnStyleNamed (BruxProcessor& p, const char* name)

@@ -55,7 +55,7 @@ int runExportMidi (const std::vector<std::string>& args)
     BruxProcessor proc;
     for (const auto& p : params)
         applyParam (proc.getParameters(), p);
-    const double bpm = proc.getParameters().getRawParameterValue ("tempo")->load();
+    const double bpm = proc.parameterValue (brux::param::rTempo);
     const auto bytes = proc.exportMidi (bars, bpm);
     if (! bytes)
         throw CliError { "export-midi: the song could not be written as MIDI" };
