@@ -88,6 +88,9 @@ set(BRUX_ONSET_RENDERS host_render_cli host_render_juce host_render_lilv
     host_render_ardour_lv2 host_render_ardour_vst3)
 set_tests_properties(${BRUX_ONSET_RENDERS} PROPERTIES
   LABELS host FIXTURES_SETUP host_onsets TIMEOUT 150)
+# A render takes 10 to 20 s; a second try after one of Ardour's own hangs
+# (see render_ardour.sh) needs the longer limit.
+set_tests_properties(host_render_ardour_lv2 host_render_ardour_vst3 PROPERTIES TIMEOUT 300)
 
 # jalv's render is the bundle test lv2_plays_in_jalv (BundleTests.cmake),
 # which writes its onsets into the same folder.

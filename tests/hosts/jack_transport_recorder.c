@@ -34,8 +34,8 @@ typedef struct
     float* channels[2];
     jack_nframes_t wanted;
     atomic_uint recorded;
-    atomic_int firstFrame;   /* -1 until the first rolling cycle */
-    atomic_int gaps;         /* cycles whose frame did not follow on */
+    atomic_int firstFrame; /* -1 until the first rolling cycle */
+    atomic_int gaps;       /* cycles whose frame did not follow on */
     jack_nframes_t nextFrame;
 } Recorder;
 
@@ -149,13 +149,15 @@ int main (int argc, char** argv)
             sources[numSources++] = argv[i];
         else
         {
-            fprintf (stderr, "usage: jack_transport_recorder --bpm T --seconds S --out OUT.wav SOURCE_PORT [SOURCE_PORT]\n");
+            fprintf (stderr,
+                     "usage: jack_transport_recorder --bpm T --seconds S --out OUT.wav SOURCE_PORT [SOURCE_PORT]\n");
             return 2;
         }
     }
     if (! (bpm > 0.0) || ! (seconds > 0.0) || out == NULL || numSources == 0)
     {
-        fprintf (stderr, "usage: jack_transport_recorder --bpm T --seconds S --out OUT.wav SOURCE_PORT [SOURCE_PORT]\n");
+        fprintf (stderr,
+                 "usage: jack_transport_recorder --bpm T --seconds S --out OUT.wav SOURCE_PORT [SOURCE_PORT]\n");
         return 2;
     }
     if (numSources == 1)

@@ -237,7 +237,15 @@ static void writeWav (const char* path, const float* left, const float* right, i
 /* ------------------------------------------------------------------------ */
 /* The plug-in's ports                                                       */
 
-typedef enum { PORT_IGNORED, PORT_AUDIO_OUT, PORT_AUDIO_IN, PORT_CONTROL, PORT_ATOM_IN, PORT_ATOM_OUT } PortKind;
+typedef enum
+{
+    PORT_IGNORED,
+    PORT_AUDIO_OUT,
+    PORT_AUDIO_IN,
+    PORT_CONTROL,
+    PORT_ATOM_IN,
+    PORT_ATOM_OUT
+} PortKind;
 
 typedef struct
 {
@@ -296,8 +304,8 @@ static void beginInput (LV2_Atom_Forge* forge, LV2_Atom_Forge_Frame* frame, LV2_
 
 /* Where the transport is at a frame counted from bar 0, as a host reports it.
  * 4/4 throughout, so a quarter note is a beat. */
-static void writePosition (LV2_Atom_Forge* forge, const Urids* u, int64_t frame, double rate, double bpm,
-                           int rolling, int withBeat)
+static void writePosition (LV2_Atom_Forge* forge, const Urids* u, int64_t frame, double rate, double bpm, int rolling,
+                           int withBeat)
 {
     const double beats = (double) frame / rate * bpm / 60.0;
     const double bar = floor (beats / 4.0);

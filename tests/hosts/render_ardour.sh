@@ -66,40 +66,44 @@ case "$FORMAT" in
     *) fail "format must be lv2 or vst3, not $FORMAT" ;;
 esac
 
-BRUX_SESSION_DIR="$WORK/$NAME" BRUX_SESSION_NAME="$NAME" BRUX_PLUGIN_TYPE="$TYPE" BRUX_PLUGIN_ID="$ID" \
-BRUX_BPM="$BPM" BRUX_BARS="$BARS" BRUX_RATE="$RATE" BRUX_ZERO_CONTROLS="${ZERO#|}" \
-    timeout 60 ardour7-lua "$HERE/ardour_session.lua" > "$WORK/session.log" 2>&1 \
-    || { cat "$WORK/session.log" >&2; fail "ardour7-lua could not build the session"; }
-SESSION_FILE="$WORK/$NAME/$NAME.ardour"
-[ -f "$SESSION_FILE" ] || { cat "$WORK/session.log" >&2; fail "no session file written"; }
+# One render: build the session, make its range the session range, export.
+render_once() {
+    rm -rf "$WORK/$NAME" "$WAV"
+    BRUX_SESSION_DIR="$WORK/$NAME" BRUX_SESSION_NAME="$NAME" BRUX_PLUGIN_TYPE="$TYPE" BRUX_PLUGIN_ID="$ID" \
+    BRUX_BPM="$BPM" BRUX_BARS="$BARS" BRUX_RATE="$RATE" BRUX_ZERO_CONTROLS="${ZERO#|}" \
+        timeout 60 ardour7-lua "$HERE/ardour_session.lua" > "$WORK/session.log" 2>&1 \
+        || { cat "$WORK/session.log" >&2; fail "ardour7-lua could not build the session"; }
+    local session_file="$WORK/$NAME/$NAME.ardour"
+    [ -f "$session_file" ] || { cat "$WORK/session.log" >&2; fail "no session file written"; }
 
-# ardour7-export renders the session range, which Lua cannot set in 7.3; the
-# script left a range marker over the bars, promoted here to the session range.
-python3 - "$SESSION_FILE" <<'PY'
+    # ardour7-export renders the session range, which Lua cannot set in 7.3;
+    # the script left a range marker over the bars, promoted here.
+    python3 - "$session_file" <<'PY' || fail "no range marker in the session to render"
 import re, sys
 path = sys.argv[1]
 text = open(path).read()
 new, n = re.subn(r'(<Location [^>]*?)name="[^"]*"([^>]*?)flags="IsRangeMarker"',
                  r'\1name="session"\2flags="IsSessionRange"', text, count=1)
 if n != 1:
-    sys.exit("no range marker in the session to render")
+    sys.exit(1)
 open(path, "w").write(new)
 PY
 
-# Ardour 7.3 now and then deadlocks as an export starts (its butler waits on
-# a process cycle that never comes; the plug-in's threads sit idle): a hung
-# export is tried once more. A crash is never retried.
-for attempt in 1 2; do
-    rc=0
+    local rc=0
     timeout 60 ardour7-export -b float -o "$WAV" "$WORK/$NAME" "$NAME" > "$WORK/export.log" 2>&1 || rc=$?
-    if [ $rc -eq 124 ] && [ $attempt -eq 1 ]; then
-        echo "render_ardour: ardour7-export hung; trying once more" >&2
-        continue
-    fi
-    break
-done
-[ $rc -eq 0 ] || { grep -v "too late for this event" "$WORK/export.log" | tail -20 >&2; fail "ardour7-export failed (exit $rc)"; }
-[ -s "$WAV" ] || { tail -20 "$WORK/export.log" >&2; fail "ardour7-export wrote no audio"; }
+    [ $rc -eq 0 ] || { grep -v "too late for this event" "$WORK/export.log" | tail -20 >&2; fail "ardour7-export failed (exit $rc)"; }
+    [ -s "$WAV" ] || { tail -20 "$WORK/export.log" >&2; fail "ardour7-export wrote no audio"; }
+}
+
+# Ardour 7.3 run headless now and then hangs as an export starts (its butler
+# waits for a process cycle that never comes, BRUX's threads idle) or aborts
+# on a corrupted heap inside its own code, which it also does with only its
+# own synth on the track; a failed render is therefore tried once more, after
+# showing why the first one failed. A fault that repeats fails the test.
+if ! (render_once); then
+    echo "render_ardour: the first render failed (see above); trying once more" >&2
+    (render_once) || exit 1
+fi
 
 # The export starts at the session start, sample 0, which is bar 0.
 python3 "$HERE/onsets.py" detect "$WAV" --name "ardour_$FORMAT" --out "$JSON" --bars "$BARS" --bpm "$BPM"

@@ -115,11 +115,13 @@ std::vector<HostStyle> steadyHosts()
         // One sample position with tempo and no quarter notes when the
         // transport starts, nothing afterwards.
         HostStyle h { "frame at the start only", {} };
-        roll (h.blocks, 0, 512, 400, [] (int64_t s) -> std::optional<HostPosition> {
-            if (s == 0)
-                return report (std::nullopt, 0, true);
-            return std::nullopt;
-        });
+        roll (h.blocks, 0, 512, 400,
+              [] (int64_t s) -> std::optional<HostPosition>
+              {
+                  if (s == 0)
+                      return report (std::nullopt, 0, true);
+                  return std::nullopt;
+              });
         hosts.push_back (h);
     }
     {
@@ -177,7 +179,8 @@ TEST (TransportFollowerInHosts, AnExactCountInBlockAcrossBarZeroPlays)
 {
     std::vector<Block> blocks;
     roll (blocks, 0, 512, 20, [] (int64_t) { return report (0.0, 0, false); });
-    roll (blocks, -512 * 40 - 300, 512, 41, [] (int64_t s) { return report (exactPpq (s), std::max<int64_t> (0, s), true); });
+    roll (blocks, -512 * 40 - 300, 512, 41,
+          [] (int64_t s) { return report (exactPpq (s), std::max<int64_t> (0, s), true); });
     const auto states = follow (blocks);
     const Block& across = blocks.back();
     ASSERT_LT (across.start, 0);
