@@ -183,14 +183,17 @@ void InstrumentCore::renderSubBlock (int offsetInBlock, int n, double startPpq, 
         heldNotes.addEvents (events.data(), eventCount, offsetInBlock, current.midiLayout, block.midiSink,
                              block.midiContext);
 
-    if (block.left == nullptr)
+    for (int i = 0; i < eventCount; ++i)
     {
-        for (int i = 0; i < eventCount; ++i)
-            if (eventTap != nullptr)
-                eventTap (eventTapContext, blockStartSample + offsetInBlock + events[(size_t) i].offset,
-                          events[(size_t) i]);
-        return;
+        const auto& e = events[(size_t) i];
+        trackHit[(size_t) std::clamp (e.lane, 0, kNumTracks - 1)].store (1.0f, std::memory_order_relaxed);
+        if (eventTap != nullptr)
+            eventTap (eventTapContext, blockStartSample + offsetInBlock + e.offset, e);
     }
+
+    // An export run stops here: no macros, engines or rack.
+    if (block.left == nullptr)
+        return;
 
     // 4. Sound macros: the conductor's walk plus the lanes' M1..M4.
     for (int t = 0; t < kNumTracks; ++t)
@@ -211,13 +214,6 @@ void InstrumentCore::renderSubBlock (int offsetInBlock, int n, double startPpq, 
         }
     }
 
-    for (int i = 0; i < eventCount; ++i)
-    {
-        const auto& e = events[(size_t) i];
-        trackHit[(size_t) std::clamp (e.lane, 0, kNumTracks - 1)].store (1.0f, std::memory_order_relaxed);
-        if (eventTap != nullptr)
-            eventTap (eventTapContext, blockStartSample + offsetInBlock + e.offset, e);
-    }
 
     // 5. Hosted instruments play their tracks instead of the engines.
     for (int t = 0; t < kNumTracks; ++t)
