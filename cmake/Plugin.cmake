@@ -28,10 +28,7 @@ juce_add_plugin(BRUX
   FORMATS LV2 VST3 Standalone)
 
 file(GLOB_RECURSE BRUX_PLUGIN_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/core/plugin/*.cpp
-  ${CMAKE_SOURCE_DIR}/hosting/*.cpp
-  ${CMAKE_SOURCE_DIR}/ui/*.cpp
-  ${CMAKE_SOURCE_DIR}/lang/*.cpp)
+  ${CMAKE_SOURCE_DIR}/core/plugin/*.cpp)
 target_sources(BRUX PRIVATE ${BRUX_PLUGIN_SOURCES})
 target_include_directories(BRUX PRIVATE ${CMAKE_SOURCE_DIR})
 
@@ -45,6 +42,8 @@ target_compile_definitions(BRUX
     # BRUX reads only note-ons; thousands of MIDI-CC proxy parameters would
     # only clutter a VST3 host's automation list.
     JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
+    # Tracks can be played and processed by hosted VST3 plug-ins.
+    JUCE_PLUGINHOST_VST3=1
     JUCE_USE_FLAC=1
     JUCE_USE_OGGVORBIS=1
     # The LV2URI argument is ignored by this JUCE build; the wrapper reads this.
@@ -59,6 +58,29 @@ target_link_libraries(BRUX
   PUBLIC
     juce::juce_recommended_config_flags
     juce::juce_recommended_warning_flags)
+
+# The language, hosting and editor subsystems are targets of their own:
+# object libraries compiled against the plug-in's module headers and
+# definitions and then linked into its shared code, so the framework's
+# modules are still compiled only once. The language target knows nothing of
+# the rest of BRUX; only the processor's createEditor reaches into ui/.
+function(brux_subsystem target folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${target} OBJECT ${sources})
+  target_include_directories(${target} PRIVATE
+    ${CMAKE_SOURCE_DIR} $<TARGET_PROPERTY:BRUX,INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:BRUX,COMPILE_DEFINITIONS>)
+  target_compile_features(${target} PRIVATE cxx_std_20)
+  target_link_libraries(${target} PRIVATE
+    juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
+  target_sources(BRUX PRIVATE $<TARGET_OBJECTS:${target}>)
+endfunction()
+brux_subsystem(brux_lang lang)
+brux_subsystem(brux_hosting hosting)
+brux_subsystem(brux_ui ui)
 
 # Executables that use the processor directly link the plug-in's shared code
 # and see the same module headers and definitions as the plug-in itself.
@@ -94,6 +116,11 @@ if(benchmark_FOUND AND BRUX_BENCH_SOURCES)
 endif()
 
 include(${CMAKE_SOURCE_DIR}/cmake/HostTests.cmake)
+foreach(part EditorTests HostingTests)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/cmake/${part}.cmake)
+    include(${CMAKE_SOURCE_DIR}/cmake/${part}.cmake)
+  endif()
+endforeach()
 
 # Runs after the manifest helper (commands run in the order they were added).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
