@@ -9,7 +9,10 @@ with two faults:
     parameter's range and default are in the parameter's own units
     (0..17 for an 18-entry choice), so hosts label the wrong values.
 This rewrites each scale point into the parameter's units and drops the
-port-only property. Run after the manifest helper has written the bundle.
+port-only property. It also drops the maintainer's empty e-mail address
+(`foaf:mbox <>`), which hosts resolve to the bundle's own file and show as
+"Author Email: file:///.../dsp.ttl"; the name and homepage stay. Run after the
+manifest helper has written the bundle.
 """
 import re
 import sys
@@ -36,6 +39,7 @@ def main(path: str) -> int:
     if "lv2:Parameter" not in text:
         print("fix_lv2_turtle: no parameters in %s" % path, file=sys.stderr)
         return 1
+    text = re.sub(r"\n\t*foaf:mbox <> ;", "", text)
     # Parameter descriptions are blank-line separated blocks.
     blocks = text.split("\n\n")
     out = [fix_block(b) if "\ta lv2:Parameter ;" in b else b for b in blocks]

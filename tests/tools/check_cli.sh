@@ -78,12 +78,76 @@ expect_error "unknown track" "$BRUX" render --bars 1 --sound DRUMS=synt --out "$
 "$BRUX" learn "$WORK/song.mid" --out-style "$WORK/style.xml" > "$WORK/learned" || fail "learn failed"
 grep -q '^KICK ' "$WORK/learned" || fail "learn printed no KICK pattern"
 grep -q '<LARD' "$WORK/style.xml" || fail "learn --out-style wrote no style"
-"$BRUX" learn "$WORK/junk" > "$WORK/stdout" 2> "$WORK/stderr" && fail "learning from junk succeeded"
-grep -q "Kunde inte läsa någon MIDI-fil." "$WORK/stderr" || fail "learning from junk gave: $(cat "$WORK/stderr")"
+# learn speaks English, names the reason for each file it skips and exits 2
+# when none can be read.
+mkdir "$WORK/folder"; : > "$WORK/empty.mid"
+"$BRUX" learn "$WORK/junk" "$WORK/missing.mid" "$WORK/folder" "$WORK/empty.mid" > "$WORK/stdout" 2> "$WORK/stderr"
+[ $? -eq 2 ] || fail "learning from nothing readable did not exit 2"
+for why in "junk: is not a standard MIDI file" "missing.mid: no such file" "folder: is a folder" "empty.mid: is empty"; do
+  grep -q "$why" "$WORK/stderr" || fail "learn does not say \"$why\": $(cat "$WORK/stderr")"
+done
+grep -q "learned style" "$WORK/learned" || fail "learn does not report in English: $(head -1 "$WORK/learned")"
+grep -q "[åäöÅÄÖ]" "$WORK/learned" "$WORK/stderr" && fail "learn printed Swedish text"
+grep -Eq '^swing +[0-9.]{1,6}$' "$WORK/learned" || fail "learn prints swing unreadably: $(grep swing "$WORK/learned")"
+
+# The learned style plays on the command line: --style renders it as style 17.
+"$BRUX" bars --style "$WORK/style.xml" --from 0 --count 1 | grep -q '"style":16' || fail "bars --style does not play the learned style"
+"$BRUX" render --bars 2 --style "$WORK/style.xml" --out "$WORK/learned.wav" > /dev/null || fail "render --style failed"
+"$BRUX" render --bars 2 --param stil=1 --out "$WORK/first.wav" > /dev/null || fail "render stil=1 failed"
+cmp -s "$WORK/learned.wav" "$WORK/first.wav" && fail "the learned style renders like style 1"
+"$BRUX" export-midi --bars 2 --style "$WORK/style.xml" --out "$WORK/learned.mid" > /dev/null || fail "export-midi --style failed"
+"$BRUX" bars --param stil=17 --from 0 --count 1 2> "$WORK/stderr" > /dev/null
+grep -q "learned style" "$WORK/stderr" || fail "stil=17 without a learned style says nothing"
+expect_error "state given as style" "$BRUX" render --bars 1 --style "$WORK/junk" --out "$WORK/x.wav"
+
+# Parameters: a list, choice names, no fractions or hexadecimal for whole numbers.
+"$BRUX" params > "$WORK/params" || fail "params failed"
+[ "$(grep -cE '^[a-zA-Z0-9]+ ' "$WORK/params")" -eq 108 ] || fail "params does not list 107 parameters and a header"
+grep -Eq '^ekoNiv ' "$WORK/params" && grep -Eq '^b3takt ' "$WORK/params" && grep -Eq '^las4 ' "$WORK/params" \
+  || fail "params misses ids"
+grep -q "1 = LESS IS MORE" "$WORK/params" || fail "params does not name the choices"
+"$BRUX" bars --param stil="less is more" --from 0 --count 1 | grep -q '"style":0' || fail "a style by name is not style 1"
+"$BRUX" bars --param kit=auto --param rot=A --from 0 --count 1 > /dev/null || fail "choice names are refused"
+expect_error "hex seed" "$BRUX" bars --param seed=0x10 --from 0 --count 1
+expect_error "fractional style" "$BRUX" bars --param stil=2.5 --from 0 --count 1
+expect_error "fractional switch" "$BRUX" bars --param evighet=0.5 --from 0 --count 1
+expect_error "unknown choice name" "$BRUX" bars --param stil=polka --from 0 --count 1
+
+# One tempo option everywhere.
+"$BRUX" export-midi --bars 1 --bpm 131 --out "$WORK/t.mid" | grep -q "131.0 BPM" || fail "export-midi --bpm ignored"
+"$BRUX" events --bars 1 --rate 48000 --block 512 --param tempo=120 | tail -1 > /dev/null || fail "events without --bpm failed"
+
+# Help for every command, and the version.
+for cmd in render bars events params samples export-midi learn; do
+  "$BRUX" "$cmd" --help > "$WORK/help" || fail "$cmd --help failed"
+  grep -q "brux $cmd" "$WORK/help" || fail "$cmd --help does not show its usage"
+done
+"$BRUX" --version | grep -Eq '^brux [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version"
+
+# Nothing left behind: an interrupted render removes its part file, and one
+# that does not fit on the volume is refused before it starts.
+for sig in INT TERM; do
+  "$BRUX" render --bars 400 --out "$WORK/long.wav" > /dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 100); do [ -s "$WORK/long.wav.part" ] && break; sleep 0.1; done
+  [ -s "$WORK/long.wav.part" ] || fail "the render never started writing"
+  kill -$sig $pid; wait $pid; rc=$?
+  [ $rc -ne 0 ] || fail "an interrupted render exited 0"
+  ls "$WORK" | grep -q 'long.wav' && fail "SIG$sig left $(ls "$WORK" | grep long.wav)"
+done
+BRUX_TEST_FREE_BYTES=1000000 "$BRUX" render --bars 8 --out "$WORK/big.wav" > /dev/null 2> "$WORK/stderr" \
+  && fail "a render larger than the free space started"
+grep -q "are free" "$WORK/stderr" || fail "the space refusal does not say why: $(cat "$WORK/stderr")"
+ls "$WORK" | grep -q 'big.wav' && fail "a refused render left a file"
+BRUX_TEST_FREE_BYTES=1e15 timeout -s INT 2 "$BRUX" render --bars 3000 --out "$WORK/huge.wav" > /dev/null 2> "$WORK/stderr"
+grep -q "GB" "$WORK/stderr" || fail "a render over 1 GB does not say its size"
+ls "$WORK" | grep -q 'huge.wav' && fail "the interrupted long render left a file"
 expect_error "export without bars" "$BRUX" export-midi --out "$WORK/y.mid"
 expect_error "export bad path" "$BRUX" export-midi --bars 1 --out /proc/brux-no/y.mid
 [ -e "$WORK/y.mid" ] && fail "a failed export left a file"
 
-"$BRUX" --help | grep -q 'brux render' || fail "--help does not document render"
-for cmd in bars events samples export-midi learn; do "$BRUX" --help | grep -q "brux $cmd" || fail "--help does not document $cmd"; done
+"$BRUX" --help > "$WORK/fullhelp" || fail "--help failed"
+for cmd in render bars events params samples export-midi learn; do
+  grep -q "^  brux $cmd" "$WORK/fullhelp" || fail "--help does not document $cmd"
+done
 echo "cli ok"

@@ -27,6 +27,11 @@ fi
 info=$(LV2_PATH="$(dirname "$BUNDLE"):/usr/lib/lv2:/usr/lib/x86_64-linux-gnu/lv2" lv2info "$URI")
 grep -q 'Name:[[:space:]]*BRUX' <<<"$info" || { echo "lv2info: name is not BRUX"; echo "$info" | head; exit 1; }
 grep -q 'Class:[[:space:]]*Instrument Plugin' <<<"$info" || { echo "lv2info: not an instrument"; echo "$info" | head; exit 1; }
+# The maintainer is a name and a homepage; an empty e-mail would show as the
+# description file's own path.
+grep -q 'Author:[[:space:]]*Korbelmark' <<<"$info" || { echo "lv2info: no maintainer name"; exit 1; }
+grep -q 'Author Homepage:[[:space:]]*https://' <<<"$info" || { echo "lv2info: no maintainer homepage"; exit 1; }
+if grep -q 'Author Email:.*file:' <<<"$info"; then echo "lv2info: maintainer e-mail is a file URI"; exit 1; fi
 audio_out=$(grep -c 'http://lv2plug.in/ns/lv2core#AudioPort' <<<"$info" || true)
 [ "$audio_out" -eq 2 ] || { echo "lv2info: expected 2 audio ports, saw $audio_out"; exit 1; }
 # lv2info does not list what an atom port carries; the input's description must.

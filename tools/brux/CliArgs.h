@@ -17,20 +17,67 @@ struct CliError
     std::string message;
 };
 
-// Strict number parsing: the whole text must be a finite number.
+// A render stopped by SIGINT or SIGTERM; the tool exits 128 + signal.
+struct Interrupted
+{
+    int signal = 0;
+};
+
+// A file written under "NAME.part" next to its target and moved into place
+// only when complete, so a failed or interrupted write never leaves a
+// partial file under the real name, and the part file goes with it.
+class PartFile
+{
+public:
+    explicit PartFile (const juce::File& target)
+        : target (target), part (target.getSiblingFile (target.getFileName() + ".part"))
+    {
+    }
+    ~PartFile()
+    {
+        if (! done)
+            part.deleteFile();
+    }
+    PartFile (const PartFile&) = delete;
+    PartFile& operator= (const PartFile&) = delete;
+
+    const juce::File& file() const noexcept { return part; }
+
+    // Moves the part file onto the target; false when that fails.
+    bool commit()
+    {
+        done = part.moveFileTo (target);
+        return done;
+    }
+
+private:
+    juce::File target, part;
+    bool done = false;
+};
+
+// Strict number parsing: the whole text must be a finite decimal number
+// (no hexadecimal, no blanks).
 std::optional<double> parseNumber (const std::string& text);
 double requireNumber (const std::string& option, const std::string& text, double lo, double hi);
 int requireInt (const std::string& option, const std::string& text, long long lo, long long hi);
 
-// "ID=VALUE" in the parameter's own units (a choice index, 0/1 for switches).
+// "ID=VALUE" in the parameter's own units: a number, a whole number for
+// whole-number parameters and switches (0/1), a choice's index or its name.
 struct ParamSetting
 {
     std::string id;
-    float value = 0.0f;
+    std::string value;
 };
 ParamSetting parseParamSetting (const std::string& text);
 
-// Checks the id exists and the value lies in the parameter's range, then sets it.
+// The value a setting means for its parameter, checked against the
+// parameter's kind and range; throws a CliError that says what is wrong.
+float resolveParam (const ParamSetting& p);
+
+// Resolves the setting and sets the parameter (host-notified).
 void applyParam (juce::AudioProcessorValueTreeState& state, const ParamSetting& p);
+
+// The value the last setting of an id asks for, if any.
+std::optional<float> settingOf (const std::vector<ParamSetting>& settings, const std::string& id);
 
 } // namespace brux::cli

@@ -3,11 +3,16 @@
 
 #include "CliArgs.h"
 #include "Commands.h"
+#include "SongOptions.h"
 #include "core/plugin/BruxProcessor.h"
 #include "conductor/learning/LearnedStyle.h"
+#include "conductor/learning/StyleLearner.h"
+#include "conductor/midi/MidiFile.h"
 #include "common/Names.h"
 
+#include <cstdio>
 #include <iostream>
+#include <optional>
 
 namespace brux::cli
 {
@@ -19,9 +24,8 @@ void writeWhole (const std::string& path, const void* data, size_t size, const s
     const juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path));
     if (out.isDirectory())
         throw CliError { what + ": " + path + " is a directory" };
-    const juce::File part = out.getSiblingFile (out.getFileName() + ".part");
-    juce::TemporaryFile guard (part);
-    if (! part.replaceWithData (data, size) || ! part.moveFileTo (out))
+    PartFile part (out);
+    if (! part.file().replaceWithData (data, size) || ! part.commit())
         throw CliError { what + ": cannot write " + path };
 }
 } // namespace
@@ -30,7 +34,7 @@ int runExportMidi (const std::vector<std::string>& args)
 {
     int bars = 0;
     std::string out;
-    std::vector<ParamSetting> params;
+    SongOptions song;
     for (size_t i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
@@ -42,8 +46,8 @@ int runExportMidi (const std::vector<std::string>& args)
         };
         if (a == "--bars")
             bars = requireInt (a, next(), 1, 65536);
-        else if (a == "--param")
-            params.push_back (parseParamSetting (next()));
+        else if (song.take (a, next))
+            continue;
         else if (a == "--out")
             out = next();
         else
@@ -53,9 +57,8 @@ int runExportMidi (const std::vector<std::string>& args)
         throw CliError { "export-midi: --bars N and --out FILE.mid are required" };
 
     BruxProcessor proc;
-    for (const auto& p : params)
-        applyParam (proc.getParameters(), p);
-    const double bpm = proc.parameterValue (brux::param::rTempo);
+    song.applyTo (proc);
+    const double bpm = song.tempo();
     const auto bytes = proc.exportMidi (bars, bpm);
     if (! bytes)
         throw CliError { "export-midi: the song could not be written as MIDI" };
@@ -64,6 +67,50 @@ int runExportMidi (const std::vector<std::string>& args)
               << " bytes)\n";
     return 0;
 }
+
+namespace
+{
+// MIDI loops are small; anything larger is not one.
+constexpr juce::int64 kMaxLoopBytes = 2 * 1024 * 1024;
+
+// Why a file cannot teach a style, or nothing when it can.
+std::optional<std::string> unreadable (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    if (file.isDirectory())
+        return "is a folder";
+    if (! file.existsAsFile())
+        return "no such file";
+    if (file.getSize() == 0)
+        return "is empty";
+    if (file.getSize() > kMaxLoopBytes)
+        return "is larger than 2 MB, too large for a MIDI loop";
+    if (! file.loadFileAsData (bytes))
+        return "cannot be read";
+    const std::span<const uint8_t> view (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize());
+    if (! readMidiFile (view))
+        return "is not a standard MIDI file";
+    const MidiLoopFile loop { file.getFileName().toStdString(), view };
+    if (learnStyle ({ &loop, 1 }).filesRead == 0)
+        return "holds no notes to learn from";
+    return std::nullopt;
+}
+
+// Numbers as a person reads them: the saved form keeps every digit of the
+// float ("0.029999999329447746"), the report does not need them.
+std::string readable (const std::string& value)
+{
+    juce::StringArray parts;
+    parts.addTokens (juce::String (value), ",", "");
+    for (auto& part : parts)
+        if (const auto v = parseNumber (part.toStdString()))
+        {
+            char buf[32];
+            std::snprintf (buf, sizeof (buf), "%.4g", *v);
+            part = buf;
+        }
+    return parts.joinIntoString (",").toStdString();
+}
+} // namespace
 
 int runLearn (const std::vector<std::string>& args)
 {
@@ -85,23 +132,33 @@ int runLearn (const std::vector<std::string>& args)
     if (files.isEmpty())
         throw CliError { "learn: give one or more MIDI files" };
 
+    std::vector<std::pair<std::string, juce::MemoryBlock>> loops;
+    for (const auto& f : files)
+    {
+        juce::MemoryBlock bytes;
+        if (const auto why = unreadable (f, bytes))
+            std::cerr << "brux: learn: skipped " << f.getFullPathName() << ": " << *why << "\n";
+        else
+            loops.emplace_back (f.getFileName().toStdString(), std::move (bytes));
+    }
+    if (loops.empty())
+        throw CliError { "learn: none of the files could be read as a MIDI loop" };
+
     BruxProcessor proc;
-    const auto status = proc.learnStyleFromFiles (files);
+    proc.learnStyleFromData (loops);
     const auto* style = proc.getLearnedStyle();
     if (style == nullptr)
-    {
-        std::cerr << "brux: " << status << "\n";
-        return 1;
-    }
-    std::cout << status << "\n";
-    std::cout << "name   " << style->name() << "\norigin " << style->origin() << "\n";
+        throw CliError { "learn: the loops gave no style" };
+    std::cout << "learned style " << style->name() << " from " << loops.size()
+              << (loops.size() == 1 ? " file" : " files") << "\n";
+    std::cout << "name    " << style->name() << "\norigin  " << style->origin() << "\n";
     for (int t = 0; t < kNumTracks; ++t)
-        std::cout << juce::String (laneName (t)).paddedRight (' ', 6) << " " << style->pattern (t)
+        std::cout << juce::String (laneName (t)).paddedRight (' ', 8) << style->pattern (t)
                   << (style->slotPattern (t).empty() ? "" : "   slots " + style->slotPattern (t)) << "\n";
     const auto props = toProperties (*style);
     for (const auto& [key, value] : props)
         if (key == "bpm" || key == "swing" || key == "micro" || key == "weights" || key == "scale")
-            std::cout << juce::String (key).paddedRight (' ', 8) << value << "\n";
+            std::cout << juce::String (key).paddedRight (' ', 8) << readable (value) << "\n";
 
     if (! outStyle.empty())
     {
@@ -111,6 +168,7 @@ int runLearn (const std::vector<std::string>& args)
             lard.setAttribute (juce::String (key), juce::String::fromUTF8 (value.c_str()));
         const auto text = lard.toString();
         writeWhole (outStyle, text.toRawUTF8(), text.getNumBytesAsUTF8(), "learn");
+        std::cout << "wrote the style to " << outStyle << " (play it with --style " << outStyle << ")\n";
     }
     return 0;
 }

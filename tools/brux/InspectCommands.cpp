@@ -4,6 +4,7 @@
 #include "CliArgs.h"
 #include "Commands.h"
 #include "OfflineHost.h"
+#include "SongOptions.h"
 #include "conductor/compose/Conductor.h"
 #include "conductor/style/PatternCodec.h"
 
@@ -23,11 +24,11 @@ std::string fmt (double v)
 
 struct InspectOptions
 {
-    std::vector<ParamSetting> params;
+    SongOptions song;
     long long from = 0, count = 0, bars = 0;
-    double rate = 48000.0, bpm = 126.0;
+    double rate = 48000.0;
     int block = 512;
-    bool haveFrom = false, haveCount = false, haveBars = false, haveRate = false, haveBpm = false, haveBlock = false;
+    bool haveFrom = false, haveCount = false, haveBars = false, haveRate = false, haveBlock = false;
 };
 
 InspectOptions parse (const std::string& command, const std::vector<std::string>& args)
@@ -42,8 +43,10 @@ InspectOptions parse (const std::string& command, const std::vector<std::string>
                 throw CliError { a + " needs a value" };
             return args[++i];
         };
-        if (a == "--param")
-            o.params.push_back (parseParamSetting (next()));
+        if (a != "--bpm" && o.song.take (a, next))
+            continue;
+        else if (command == "events" && a == "--bpm")
+            o.song.take (a, next);
         else if (command == "bars" && a == "--from")
         {
             o.from = requireInt (a, next(), 0, 1000000);
@@ -64,11 +67,6 @@ InspectOptions parse (const std::string& command, const std::vector<std::string>
             o.rate = requireNumber (a, next(), 8000.0, 384000.0);
             o.haveRate = true;
         }
-        else if (command == "events" && a == "--bpm")
-        {
-            o.bpm = requireNumber (a, next(), 20.0, 400.0);
-            o.haveBpm = true;
-        }
         else if (command == "events" && a == "--block")
         {
             o.block = requireInt (a, next(), 1, 512);
@@ -79,8 +77,8 @@ InspectOptions parse (const std::string& command, const std::vector<std::string>
     }
     if (command == "bars" && ! (o.haveFrom && o.haveCount))
         throw CliError { "bars: --from F and --count N are required" };
-    if (command == "events" && ! (o.haveBars && o.haveRate && o.haveBpm && o.haveBlock))
-        throw CliError { "events: --bars N, --rate R, --bpm T and --block B are required" };
+    if (command == "events" && ! (o.haveBars && o.haveRate && o.haveBlock))
+        throw CliError { "events: --bars N, --rate R and --block B are required" };
     return o;
 }
 
@@ -122,8 +120,7 @@ int runBars (const std::vector<std::string>& args)
 {
     const InspectOptions o = parse ("bars", args);
     BruxProcessor proc;
-    for (const auto& p : o.params)
-        applyParam (proc.getParameters(), p);
+    o.song.applyTo (proc);
 
     Conductor conductor;
     conductor.settings = proc.buildSettings();
@@ -144,19 +141,19 @@ int runEvents (const std::vector<std::string>& args)
 {
     const InspectOptions o = parse ("events", args);
     BruxProcessor proc;
-    for (const auto& p : o.params)
-        applyParam (proc.getParameters(), p);
+    o.song.applyTo (proc);
+    const double bpm = o.song.tempo();
 
     proc.setPlayConfigDetails (0, 2, o.rate, o.block);
     proc.prepareToPlay (o.rate, o.block);
     SimulatedPlayHead head;
-    head.bpm = o.bpm;
+    head.bpm = bpm;
     head.sampleRate = o.rate;
     proc.setPlayHead (&head);
     proc.core().setEventTap (printEvent, nullptr);
 
     // Run up to and including the block whose end reaches N bars.
-    const double endSample = static_cast<double> (o.bars) * 16.0 / (o.bpm / 60.0 * 4.0 / o.rate);
+    const double endSample = static_cast<double> (o.bars) * 16.0 / (bpm / 60.0 * 4.0 / o.rate);
     juce::AudioBuffer<float> buffer (2, o.block);
     juce::MidiBuffer midi;
     for (int64_t pos = 0;; pos += o.block)

@@ -3,6 +3,7 @@
 #include "CliArgs.h"
 #include "Commands.h"
 #include "OfflineHost.h"
+#include "SongOptions.h"
 
 #include "common/Names.h"
 #include "sound/library/SampleLibrary.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <atomic>
+#include <csignal>
 #include <iostream>
 #include <unistd.h>
 
@@ -20,10 +23,9 @@ namespace
 struct RenderOptions
 {
     int bars = 0;
-    double bpm = 126.0;
+    SongOptions song;
     double rate = 48000.0;
     int block = 512;
-    std::vector<ParamSetting> params;
     std::vector<std::pair<int, std::string>> sounds;
     std::string state, saveState;
     std::string out;
@@ -75,14 +77,12 @@ RenderOptions parseRender (const std::vector<std::string>& args)
             o.bars = requireInt (a, next(), 1, 100000);
             haveBars = true;
         }
-        else if (a == "--bpm")
-            o.bpm = requireNumber (a, next(), 20.0, 400.0);
+        else if (o.song.take (a, next))
+            continue;
         else if (a == "--rate")
             o.rate = requireNumber (a, next(), 8000.0, 384000.0);
         else if (a == "--block")
             o.block = requireInt (a, next(), 1, 65536);
-        else if (a == "--param")
-            o.params.push_back (parseParamSetting (next()));
         else if (a == "--sound")
             o.sounds.push_back (parseSound (next()));
         else if (a == "--state")
@@ -99,6 +99,62 @@ RenderOptions parseRender (const std::vector<std::string>& args)
     if (o.out.empty())
         throw CliError { "render: --out FILE.wav is required" };
     return o;
+}
+
+// Ctrl-C or a kill during a render: the loop stops at the next block and the
+// partial file is removed on the way out.
+std::atomic<int> interruptedBy { 0 };
+static_assert (std::atomic<int>::is_always_lock_free);
+
+extern "C" void onInterrupt (int signal)
+{
+    interruptedBy.store (signal);
+}
+
+class InterruptGuard
+{
+public:
+    InterruptGuard()
+    {
+        struct sigaction action {};
+        action.sa_handler = onInterrupt;
+        sigemptyset (&action.sa_mask);
+        sigaction (SIGINT, &action, &previousInt);
+        sigaction (SIGTERM, &action, &previousTerm);
+    }
+    ~InterruptGuard()
+    {
+        sigaction (SIGINT, &previousInt, nullptr);
+        sigaction (SIGTERM, &previousTerm, nullptr);
+    }
+
+private:
+    struct sigaction previousInt {}, previousTerm {};
+};
+
+std::string gigabytes (double bytes)
+{
+    constexpr double kMega = 1024.0 * 1024.0;
+    if (bytes < 1024.0 * kMega)
+        return juce::String (bytes / kMega, 1).toStdString() + " MB";
+    return juce::String (bytes / (1024.0 * kMega), 1).toStdString() + " GB";
+}
+
+// The space a render needs, said before a long one starts, and refused when
+// the target's volume does not have it.
+void checkSpace (const juce::File& target, int64_t frames, int bars)
+{
+    const double bytes = 44.0 + static_cast<double> (frames) * 2.0 * 3.0;
+    double freeBytes = static_cast<double> (target.getParentDirectory().getBytesFreeOnVolume());
+    // Tests stand in for a full disk with a figure of their own.
+    if (const char* fake = std::getenv ("BRUX_TEST_FREE_BYTES"))
+        freeBytes = std::atof (fake);
+    constexpr double kSayAbove = 1024.0 * 1024.0 * 1024.0;
+    if (bytes > kSayAbove)
+        std::cerr << "brux: render: " << bars << " bars make a WAV file of about " << gigabytes (bytes) << "\n";
+    if (freeBytes < bytes)
+        throw CliError { "render: " + std::to_string (bars) + " bars need about " + gigabytes (bytes) + " but only "
+                         + gigabytes (freeBytes) + " are free for " + target.getFullPathName().toStdString() };
 }
 
 void drawProgress (double fraction)
@@ -125,8 +181,7 @@ int runRender (const std::vector<std::string>& args)
             throw CliError { "render: " + o.state + " is not a saved BRUX state" };
         proc.setStateInformation (block.getData(), (int) block.getSize());
     }
-    for (const auto& p : o.params)
-        applyParam (proc.getParameters(), p);
+    o.song.applyTo (proc);
     for (const auto& [track, name] : o.sounds)
         proc.setSoundChoice (track, juce::String::fromUTF8 (name.c_str()));
     proc.refreshSounds(); // the kit that the parameters ask for
@@ -134,11 +189,15 @@ int runRender (const std::vector<std::string>& args)
     const juce::File outFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (o.out));
     if (outFile.isDirectory())
         throw CliError { "render: " + o.out + " is a directory" };
+    const double bpm = o.song.tempo();
+    const double seconds = o.bars * 4.0 * 60.0 / bpm;
+    const int64_t total = static_cast<int64_t> (std::ceil (seconds * o.rate));
+    checkSpace (outFile, total, o.bars);
     // Written next to the target and moved into place only when complete,
     // so a failed render never leaves a partial file under the real name.
-    const juce::File partFile = outFile.getSiblingFile (outFile.getFileName() + ".part");
-    juce::TemporaryFile guard (partFile); // deletes the part file on every exit
-    std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream> (partFile);
+    PartFile partFile (outFile);
+    partFile.file().deleteFile(); // a stale part file of an earlier run
+    std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream> (partFile.file());
     if (! static_cast<juce::FileOutputStream*> (stream.get())->openedOk())
         throw CliError { "render: cannot write " + o.out };
 
@@ -152,12 +211,10 @@ int runRender (const std::vector<std::string>& args)
     proc.prepareToPlay (o.rate, o.block);
 
     SimulatedPlayHead head;
-    head.bpm = o.bpm;
+    head.bpm = bpm;
     head.sampleRate = o.rate;
     proc.setPlayHead (&head);
 
-    const double seconds = o.bars * 4.0 * 60.0 / o.bpm;
-    const int64_t total = static_cast<int64_t> (std::ceil (seconds * o.rate));
     juce::AudioBuffer<float> buffer (2, o.block);
     juce::MidiBuffer midi;
     const bool showProgress = isatty (STDERR_FILENO) != 0;
@@ -165,8 +222,16 @@ int runRender (const std::vector<std::string>& args)
 
     const auto started = std::chrono::steady_clock::now();
     int lastPercent = -1;
+    interruptedBy.store (0);
+    InterruptGuard interruptGuard;
     for (int64_t pos = 0; pos < total;)
     {
+        if (const int signal = interruptedBy.load())
+        {
+            if (showProgress)
+                std::cerr << "\n";
+            throw Interrupted { signal };
+        }
         const int n = static_cast<int> (std::min<int64_t> (o.block, total - pos));
         buffer.setSize (2, n, false, false, true);
         midi.clear();
@@ -190,7 +255,7 @@ int runRender (const std::vector<std::string>& args)
 
     writer.reset(); // flushes and closes the file
     proc.releaseResources();
-    if (! partFile.moveFileTo (outFile))
+    if (! partFile.commit())
         throw CliError { "render: cannot move the result to " + o.out };
 
     if (! o.saveState.empty())
