@@ -2,6 +2,20 @@
 # that need the framework.
 
 find_package(JUCE CONFIG REQUIRED)
+# The framework's headers are system headers to BRUX: their warnings are the
+# framework's. GCC searches a folder that is given both as -I (by the module
+# targets) and as -isystem as a system folder.
+include_directories(SYSTEM
+  ${JUCE_MODULES_DIR}
+  ${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK
+  ${JUCE_MODULES_DIR}/juce_audio_processors/format_types/LV2_SDK
+  ${JUCE_MODULES_DIR}/juce_audio_processors/format_types/LV2_SDK/lv2
+  ${JUCE_MODULES_DIR}/juce_audio_processors/format_types/LV2_SDK/serd
+  ${JUCE_MODULES_DIR}/juce_audio_processors/format_types/LV2_SDK/sord
+  ${JUCE_MODULES_DIR}/juce_audio_processors/format_types/LV2_SDK/sord/src
+  ${JUCE_MODULES_DIR}/juce_audio_processors/format_types/LV2_SDK/sratom
+  ${JUCE_MODULES_DIR}/juce_audio_processors/format_types/LV2_SDK/lilv
+  ${JUCE_MODULES_DIR}/juce_audio_processors/format_types/LV2_SDK/lilv/src)
 find_package(PkgConfig REQUIRED)
 # Debian's JUCE build expects these codec libraries from the system.
 pkg_check_modules(BRUX_SYSTEM_CODECS REQUIRED IMPORTED_TARGET

@@ -29,8 +29,8 @@ struct Interrupted
 class PartFile
 {
 public:
-    explicit PartFile (const juce::File& target)
-        : target (target), part (target.getSiblingFile (target.getFileName() + ".part"))
+    explicit PartFile (const juce::File& targetFile)
+        : target (targetFile), part (targetFile.getSiblingFile (targetFile.getFileName() + ".part"))
     {
     }
     ~PartFile()
