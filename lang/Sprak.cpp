@@ -1,25 +1,13 @@
 #include "lang/Sprak.h"
 
+#include "lang/Installningar.h"
+
 namespace sprak
 {
 
-const Par kOrdlista[] = { { "SLAG", "HITS" } };
-const int kOrdlistaSize = 1;
-
-const std::unordered_map<std::string, const char*>& karta()
-{
-    static const std::unordered_map<std::string, const char*> k = [] {
-        std::unordered_map<std::string, const char*> m;
-        for (int i = 0; i < kOrdlistaSize; ++i)
-            m.emplace (kOrdlista[i].sv, kOrdlista[i].en);
-        return m;
-    }();
-    return k;
-}
-
 bool& lage()
 {
-    static bool en = false;
+    static bool en = systemetArEngelskt();
     return en;
 }
 
@@ -29,12 +17,36 @@ bool& laddat()
     return l;
 }
 
+namespace
+{
+const char* slaUpp (const juce::String& text)
+{
+    const auto& k = karta();
+    const auto it = k.find (text.toStdString());
+    return it != k.end() ? it->second : nullptr;
+}
+} // namespace
+
 juce::String tr (const juce::String& text)
 {
     if (! laddat() || ! lage() || text.isEmpty())
         return text;
-    auto it = karta().find (text.toStdString());
-    return it != karta().end() ? juce::String::fromUTF8 (it->second) : text;
+
+    if (const char* en = slaUpp (text))
+        return juce::String::fromUTF8 (en);
+
+    // A key padded by its caller ("Bana " + n + " slumpad.") is found without
+    // its blanks, and the blanks are put back around the English text.
+    const auto trimmad = text.trim();
+    if (trimmad.isNotEmpty() && trimmad != text)
+    {
+        if (const char* en = slaUpp (trimmad))
+        {
+            const int at = text.indexOf (trimmad);
+            return text.substring (0, at) + juce::String::fromUTF8 (en) + text.substring (at + trimmad.length());
+        }
+    }
+    return text;
 }
 
 juce::String trU (const char* utf8)
@@ -42,12 +54,27 @@ juce::String trU (const char* utf8)
     return tr (utf8 != nullptr ? juce::String::fromUTF8 (utf8) : juce::String());
 }
 
-void laddaOm() { laddat() = true; }
+void laddaOm()
+{
+    const auto stored = oppnaInstallningar()->getValue (kSprakNyckel);
+    const bool en = stored.isNotEmpty() ? stored == "en" : systemetArEngelskt();
+    lage(); // the system is asked once per process, also when the file decides
+    lage() = en;
+    laddat() = true;
+}
 
-void oversattAllt (juce::Component&) {}
+bool vaxla()
+{
+    const bool en = laddat() ? ! lage() : true;
+    lage() = en;
+    laddat() = true;
 
-Knapp::Knapp() : juce::Button ("SV | EN") {}
-
-void Knapp::paintButton (juce::Graphics&, bool, bool) {}
+    // Written before returning: the host may unload the plug-in right after
+    // the click, and the next editor must open in the chosen language.
+    auto fil = oppnaInstallningar();
+    fil->setValue (kSprakNyckel, en ? "en" : "sv");
+    fil->saveIfNeeded();
+    return en;
+}
 
 } // namespace sprak

@@ -40,12 +40,41 @@ void laddaOm();
 /** Translates the texts of a whole component tree in place. */
 void oversattAllt (juce::Component& root);
 
+/** The language button's click, up to the rebuild: flips the language (English
+    when nothing was loaded yet), marks it loaded and writes the choice to the
+    settings file before returning. Returns true when English is now active.
+    Rebuilding the panel from its Swedish texts is the caller's part. */
+bool vaxla();
+
 /** The language button: paints "SV" and "EN", the active one lit. */
 class Knapp : public juce::Button
 {
 public:
     Knapp();
+
+    /** The lit language's colour, the other one's, and the frame's. The
+        editor passes its palette; the language code knows none. */
+    void setFarger (juce::Colour aktiv, juce::Colour inaktiv, juce::Colour ram);
+
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+
+private:
+    juce::Colour aktivFarg { 0xffffffff };
+    juce::Colour inaktivFarg { 0xff808080 };
+    juce::Colour ramFarg { 0xff404040 };
 };
+
+/** The club of the about card's story. A name, so it has no translation. */
+extern const char* const kKlubb;
+
+/** The about card's texts, each translated on its own: the headline and the
+    story's five runs. Runs 1, 3 and 5 are plain, 2 and 4 highlighted; they
+    carry the blanks that join them, so they can be appended as they are. */
+struct OmKortet
+{
+    juce::String rubrik;
+    juce::String runs[5];
+};
+OmKortet omKortet();
 
 } // namespace sprak

@@ -13,6 +13,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   lv2-dev sordi lilv-utils liblilv-dev jalv jackd2 jack-capture sox xvfb xauth
   midicsv python3-mido
+  # The editor photographed in real hosts: jalv.gtk3 embeds X11 plug-in UIs through
+  # suil's GTK3 module (libsuil-0-0); import/convert take and store the screenshots,
+  # xdotool and xwininfo find the windows, DejaVu gives the framework a font.
+  imagemagick xdotool x11-utils libsuil-0-0 fonts-dejavu-core
   # A full DAW for the host tests: ardour7-lua builds sessions, ardour7-export renders them.
   ardour
 )

@@ -751,11 +751,11 @@ LearnResult learnStyle (std::span<const MidiLoopFile> files, const LearnOptions&
     }
     style.setOrigin (origin);
 
-    result.status = "Lärd stil: " + style.name() + " (" + std::to_string (result.filesRead)
-        + (result.filesRead == 1 ? " fil" : " filer");
-    if (result.filesSkipped > 0)
-        result.status += ", " + std::to_string (result.filesSkipped) + " kunde inte läsas";
-    result.status += ")";
+    // Worded from whole entries of the interface's translation table, so the
+    // English interface can translate it piece by piece: the style's name,
+    // then the files read out of the files chosen.
+    result.status = "LÄRD (MIDI): " + style.name() + "  ·  " + std::to_string (result.filesRead) + "/"
+        + std::to_string (result.filesRead + result.filesSkipped);
     result.style = std::move (style);
     return result;
 }

@@ -33,40 +33,49 @@ std::string keyName (int key)
 }
 } // namespace
 
-std::string describe (const Outcome& o)
+std::vector<std::string> describeInPieces (const Outcome& o)
 {
+    const auto number = [] (int n) { return std::to_string (n); };
     switch (o.kind)
     {
         case OutcomeKind::none:
         case OutcomeKind::soundShuffled: return {};
-        case OutcomeKind::noIdeasYet: return "Inga idéer än. Tryck NY IDÉ.";
+        case OutcomeKind::noIdeasYet: return { "Inga idéer än. Tryck NY IDÉ." };
         case OutcomeKind::idea:
-            return "IDÉ " + std::to_string (o.index + 1) + "/" + std::to_string (o.count) + kSeparator + o.name
-                + kSeparator + "kit " + kitName (o.kit) + kSeparator + keyName (o.key);
-        case OutcomeKind::sparkSound:
-            return kSpark + std::string ("nytt ljud på ") + trackName (o.track) + ": " + o.name;
-        case OutcomeKind::sparkRhythm: return kSpark + trackName (o.track) + " fick ny rytm";
-        case OutcomeKind::sparkLane:
-            return kSpark + std::string ("bana ") + std::to_string (o.lane + 1) + ": " + banaTargetName (o.target)
-                + " på " + trackName (o.track);
-        case OutcomeKind::sparkEcho: return kSpark + std::string ("eko på ") + trackName (o.track);
-        case OutcomeKind::sparkKit: return kSpark + std::string ("kit ") + kitName (o.kit);
-        case OutcomeKind::sparkChaos: return kSpark + std::string ("KAOS ") + percent (o.amount);
-        case OutcomeKind::sparkSwing: return kSpark + std::string ("SVÄNG ") + percent (o.amount);
-        case OutcomeKind::sparkNothing: return "GNISTA: inget att ändra just nu.";
-        case OutcomeKind::laneRolled: return "Bana " + std::to_string (o.lane + 1) + " slumpad.";
-        case OutcomeKind::lanesRolled: return "Nya banor: " + std::to_string (o.count) + " igång.";
-        case OutcomeKind::styleLearned:
         {
-            std::string text = "Lärd stil: " + o.name + " (" + std::to_string (o.count)
-                + (o.count == 1 ? " fil" : " filer");
-            if (o.skipped > 0)
-                text += ", " + std::to_string (o.skipped) + " kunde inte läsas";
-            return text + ")";
+            const std::string place = number (o.index + 1) + "/" + number (o.count);
+            return {
+                "IDÉ ", place, kSeparator, o.name, kSeparator, "kit ", kitName (o.kit), kSeparator, keyName (o.key)
+            };
         }
-        case OutcomeKind::nothingLearned: return "Kunde inte läsa någon MIDI-fil.";
+        case OutcomeKind::sparkSound: return { "GNISTA: nytt ljud på ", trackName (o.track), ": ", o.name };
+        case OutcomeKind::sparkRhythm: return { "GNISTA: ", trackName (o.track), " fick ny rytm" };
+        case OutcomeKind::sparkLane:
+        {
+            const std::string lane = number (o.lane + 1);
+            return { "GNISTA: bana ", lane, ": ", banaTargetName (o.target), " på ", trackName (o.track) };
+        }
+        case OutcomeKind::sparkEcho: return { "GNISTA: eko på ", trackName (o.track) };
+        case OutcomeKind::sparkKit: return { "GNISTA: kit ", kitName (o.kit) };
+        case OutcomeKind::sparkChaos: return { "GNISTA: KAOS ", percent (o.amount) };
+        case OutcomeKind::sparkSwing: return { "GNISTA: SVÄNG ", percent (o.amount) };
+        case OutcomeKind::sparkNothing: return { "GNISTA: inget att ändra just nu." };
+        case OutcomeKind::laneRolled: return { "Bana ", number (o.lane + 1), " slumpad." };
+        case OutcomeKind::lanesRolled: return { "Nya banor: ", number (o.count), " igång." };
+        case OutcomeKind::styleLearned:
+            // The style's name, then the files read out of the files chosen.
+            return { "LÄRD (MIDI)", ": ", o.name, kSeparator, number (o.count) + "/" + number (o.count + o.skipped) };
+        case OutcomeKind::nothingLearned: return { "Kunde inte läsa någon MIDI-fil." };
     }
     return {};
+}
+
+std::string describe (const Outcome& o)
+{
+    std::string text;
+    for (const auto& piece : describeInPieces (o))
+        text += piece;
+    return text;
 }
 
 } // namespace brux

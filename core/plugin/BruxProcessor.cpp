@@ -2,6 +2,8 @@
 
 #include "core/features/StyleLearning.h"
 #include "core/params/ParameterIds.h"
+#include "lang/Sprak.h"
+#include "ui/BruxEditor.h"
 
 #include <cmath>
 
@@ -15,6 +17,8 @@ BruxProcessor::BruxProcessor()
         raw[row] = parameters.getRawParameterValue (juce::String::fromUTF8 (table[row].id.c_str()));
         jassert (raw[row] != nullptr);
     }
+    instrument.setHostedInstruments (&pluginRack);
+    instrument.setEffectHook (&HostRack::effectHook, &pluginRack);
     refreshSounds();
     startTimer (100);
 }
@@ -34,6 +38,7 @@ bool BruxProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 void BruxProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
 {
     instrument.prepare (newSampleRate);
+    pluginRack.prepare (instrument.sampleRate());
     loadMeasurer.reset (instrument.sampleRate(), juce::jmax (1, samplesPerBlock));
     standaloneWasPlaying = false;
     transport.reset();
@@ -70,6 +75,7 @@ void BruxProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     settings.conductor.learnedStyle = learnedNow.record != nullptr ? &learnedNow.record->style() : nullptr;
     settings.conductor.learnedVersion = learnedNow.version;
     instrument.beginBlock (settings);
+    pluginRack.setPlayHead (getPlayHead());
 
     brux::InstrumentCore::Block block;
     block.transport = readTransport (n, settings);
@@ -238,9 +244,17 @@ juce::String BruxProcessor::learnStyleFromFiles (const juce::Array<juce::File>& 
     return learnStyleFromData (data);
 }
 
+juce::String BruxProcessor::text (const brux::Outcome& outcome)
+{
+    juce::String worded;
+    for (const auto& piece : brux::describeInPieces (outcome))
+        worded += sprak::tr (utf8 (piece));
+    return worded;
+}
+
 juce::AudioProcessorEditor* BruxProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new BruxEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -20,6 +20,7 @@
 #include "core/features/SoundAssignment.h"
 #include "core/features/Spark.h"
 #include "core/params/ParameterTable.h"
+#include "hosting/HostRack.h"
 
 #include <array>
 #include <atomic>
@@ -70,6 +71,10 @@ public:
     // ---- the instrument ------------------------------------------------------------
     brux::InstrumentCore& core() noexcept { return instrument; }
     const brux::InstrumentCore& core() const noexcept { return instrument; }
+
+    // ---- hosted plug-ins (message thread; the audio thread plays them itself) ----------
+    HostRack& hostRack() noexcept { return pluginRack; }
+    const HostRack& hostRack() const noexcept { return pluginRack; }
 
     // ---- track sounds (message thread) -------------------------------------------------
     brux::SoundAssignment& sounds() noexcept { return trackSounds; }
@@ -126,8 +131,10 @@ public:
     int getRootNote() const noexcept { return instrument.rootNote(); }
     float takeTrackHit (int track) noexcept { return instrument.takeTrackHit (track); }
 
-    // Puts a feature's outcome into words (the status line).
-    static juce::String text (const brux::Outcome& outcome) { return utf8 (brux::describe (outcome)); }
+    // Puts a feature's outcome into words (the status line), each fixed piece
+    // of wording in the interface's language (Swedish until an editor has
+    // read the stored language).
+    static juce::String text (const brux::Outcome& outcome);
 
 private:
     static juce::String utf8 (const std::string& s) { return juce::String::fromUTF8 (s.c_str()); }
@@ -176,9 +183,9 @@ private:
     double standalonePpq = 0.0; // the stand-alone program's own position
     bool standaloneWasPlaying = false;
 
-    // A project's hosted-plug-in slots, kept as loaded so saving the project
-    // again never drops them.
-    juce::ValueTree savedRack { "RACK" };
+    // The hosted VST3 plug-ins: an instrument and an effect slot per track.
+    // After the instrument core, so it goes first when the processor does.
+    HostRack pluginRack;
 
     // The features the interface drives.
     brux::LearnedStyleExchange learned;

@@ -56,7 +56,7 @@ void BruxProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = onlyParameters (parameters.copyState());
 
-    state.appendChild (savedRack.createCopy(), nullptr);
+    state.appendChild (pluginRack.save(), nullptr);
 
     juce::ValueTree ljud ("LJUD");
     for (int t = 0; t < brux::kNumTracks; ++t)
@@ -124,10 +124,12 @@ void BruxProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (anyParam)
         parameters.replaceState (params);
 
-    // Hosted-plug-in slots: kept verbatim for the next save.
+    // Hosted plug-ins: each slot's plug-in is created anew from its saved
+    // description and state. One that cannot be loaded here leaves its slot
+    // empty and its entry as saved, and says why (hostRack().restoreProblems()).
     const auto rackTree = loaded.getChildWithName ("RACK");
     if (rackTree.isValid())
-        savedRack = rackTree.createCopy();
+        pluginRack.restore (rackTree);
 
     // Learned style.
     const auto lard = loaded.getChildWithName ("LARD");

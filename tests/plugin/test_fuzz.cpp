@@ -136,7 +136,7 @@ TEST (Fuzz, MutatedMidiFilesNeverBreakTheLearner)
         const auto status = p.learnStyleFromData ({ { "a.mid", juce::MemoryBlock (a.data(), a.size()) },
                                                     { "b.mid", juce::MemoryBlock (b.data(), b.size()) } });
         ASSERT_TRUE (status.isNotEmpty());
-        learned += status.startsWith (juce::String::fromUTF8 ("Lärd")) ? 1 : 0;
+        learned += status.startsWith (juce::String::fromUTF8 ("LÄRD (MIDI)")) ? 1 : 0;
     }
     EXPECT_GT (learned, 100);
 }

@@ -31,7 +31,7 @@ TEST (Learned, ALearnedStyleIsChosenAndTheConductorStartsOver)
         rig.run (512);
     }
     const auto status = rig.proc.learnStyleFromData ({ { "loop.mid", toBlock (*song) } });
-    EXPECT_TRUE (status.startsWith (juce::String::fromUTF8 ("Lärd stil"))) << status;
+    EXPECT_TRUE (status.startsWith (juce::String::fromUTF8 ("LÄRD (MIDI): "))) << status;
     ASSERT_NE (rig.proc.getLearnedStyle(), nullptr);
     EXPECT_EQ (rig.proc.getLearnedVersion(), 1);
     EXPECT_FLOAT_EQ (rig.proc.getParameters().getRawParameterValue ("stil")->load(), 17.0f);

@@ -39,11 +39,11 @@ if command -v midicsv > /dev/null 2>&1; then
   STATUS=("${PIPESTATUS[@]}")
   [ "${STATUS[0]}" -eq 0 ] || fail "midicsv could not read the file: $(tail -c 300 "$WORK/csv")"
   CSV=$(cat "$WORK/csv")
-  echo "$CSV" | grep -qx '0, 0, Header, 1, 7, 960' || fail "midicsv header: $(echo "$CSV" | grep Header)"
+  grep -qx '0, 0, Header, 1, 7, 960' <<<"$CSV" || fail "midicsv header: $(echo "$CSV" | grep Header)"
   GOT_NAMES=$(echo "$CSV" | awk -F', ' '$3 == "Title_t" { gsub(/"/, "", $4); printf "%s ", $4 }')
   [ "$GOT_NAMES" = "$NAMES " ] || fail "midicsv track names: '$GOT_NAMES'"
-  echo "$CSV" | grep -qx "1, 0, Tempo, $TEMPO" || fail "midicsv tempo: $(echo "$CSV" | grep Tempo)"
-  echo "$CSV" | grep -qx '1, 0, Time_signature, 4, 2, 24, 8' || fail "midicsv time signature missing"
+  grep -qx "1, 0, Tempo, $TEMPO" <<<"$CSV" || fail "midicsv tempo: $(echo "$CSV" | grep Tempo)"
+  grep -qx '1, 0, Time_signature, 4, 2, 24, 8' <<<"$CSV" || fail "midicsv time signature missing"
   ONS=$(echo "$CSV" | awk -F', ' '$3 == "Note_on_c" && $6 > 0' | wc -l)
   OFFS=$(echo "$CSV" | awk -F', ' '$3 == "Note_off_c" || ($3 == "Note_on_c" && $6 == 0)' | wc -l)
   [ "$ONS" -eq "$NOTES" ] || fail "midicsv counted $ONS note-ons, expected $NOTES"

@@ -121,7 +121,7 @@ TEST (FeatureOutcomeText, EveryKindInItsExactWords)
             o.name = "LOOP";
             o.count = 1;
         },
-        "Lärd stil: LOOP (1 fil)");
+        "LÄRD (MIDI): LOOP  ·  1/1");
     add (
         OutcomeKind::styleLearned,
         [] (Outcome& o)
@@ -130,7 +130,7 @@ TEST (FeatureOutcomeText, EveryKindInItsExactWords)
             o.count = 3;
             o.skipped = 2;
         },
-        "Lärd stil: LOOP +2 (3 filer, 2 kunde inte läsas)");
+        "LÄRD (MIDI): LOOP +2  ·  3/5");
     add (OutcomeKind::nothingLearned, nothing, "Kunde inte läsa någon MIDI-fil.");
 
     for (const auto& c : cases)

@@ -6,6 +6,7 @@
 #include "SongOptions.h"
 
 #include "common/Names.h"
+#include "hosting/HostRack.h"
 #include "sound/library/SampleLibrary.h"
 
 #include <algorithm>
@@ -20,6 +21,14 @@ namespace brux::cli
 {
 namespace
 {
+// A VST3 plug-in to host on a track: its instrument (--host) or its effect (--fx).
+struct HostedPlugin
+{
+    int track = 0;
+    std::string path;
+    bool isEffect = false;
+};
+
 struct RenderOptions
 {
     int bars = 0;
@@ -27,9 +36,19 @@ struct RenderOptions
     double rate = 48000.0;
     int block = 512;
     std::vector<std::pair<int, std::string>> sounds;
+    std::vector<HostedPlugin> plugins;
     std::string state, saveState;
     std::string out;
 };
+
+// A track given as its index or its name.
+int parseTrack (const std::string& option, const std::string& track)
+{
+    for (int i = 0; i < kNumTracks; ++i)
+        if (juce::String (track).equalsIgnoreCase (laneName (i)) || track == std::to_string (i))
+            return i;
+    throw CliError { option + ": unknown track \"" + track + "\" (0..5 or KICK, HAT, CLICK, PERC, BAS, STAB)" };
+}
 
 // "T=NAME": T a track index or name, NAME a sample, "synt" or "brux:R:V".
 std::pair<int, std::string> parseSound (const std::string& text)
@@ -38,12 +57,7 @@ std::pair<int, std::string> parseSound (const std::string& text)
     if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
         throw CliError { "--sound: expected TRACK=NAME, got \"" + text + "\"" };
     const std::string track = text.substr (0, eq), name = text.substr (eq + 1);
-    int t = -1;
-    for (int i = 0; i < kNumTracks; ++i)
-        if (juce::String (track).equalsIgnoreCase (laneName (i)) || track == std::to_string (i))
-            t = i;
-    if (t < 0)
-        throw CliError { "--sound: unknown track \"" + track + "\" (0..5 or KICK, HAT, CLICK, PERC, BAS, STAB)" };
+    const int t = parseTrack ("--sound", track);
     if (name == "synt")
         return { t, name };
     if (name.rfind ("brux:", 0) == 0)
@@ -57,6 +71,39 @@ std::pair<int, std::string> parseSound (const std::string& text)
     if (std::find (names.begin(), names.end(), name) == names.end())
         throw CliError { "--sound: no sample called \"" + name + "\" (see brux samples)" };
     return { t, name };
+}
+
+// "T=PATH.vst3" of --host and --fx.
+HostedPlugin parseHosted (const std::string& option, const std::string& text)
+{
+    const auto eq = text.find ('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
+        throw CliError { option + ": expected TRACK=PATH.vst3, got \"" + text + "\"" };
+    return { parseTrack (option, text.substr (0, eq)), text.substr (eq + 1), option == "--fx" };
+}
+
+// The plug-in of the right kind in a bundle, or an error that says what is wrong.
+juce::PluginDescription describeHosted (HostRack& rack, const HostedPlugin& p)
+{
+    const std::string option = p.isEffect ? "--fx" : "--host";
+    const auto where = option + " " + std::to_string (p.track) + "=" + p.path;
+    const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (p.path.c_str()));
+    if (! bundle.exists())
+        throw CliError { where + ": no such file or folder" };
+    if (! bundle.hasFileExtension ("vst3"))
+        throw CliError { where + ": not a VST3 plug-in (a .vst3 bundle is needed)" };
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    for (auto* format : rack.formatManager.getFormats())
+        if (format->fileMightContainThisPluginType (bundle.getFullPathName()))
+            format->findAllTypesForFile (found, bundle.getFullPathName());
+    if (found.isEmpty())
+        throw CliError { where + ": holds no VST3 plug-in that loads on this machine" };
+    for (const auto* d : found)
+        if (d->isInstrument != p.isEffect)
+            return *d;
+    throw CliError { where + ": " + found[0]->name.toStdString()
+                     + (p.isEffect ? " is an instrument; give it with --host" : " is an effect; give it with --fx") };
 }
 
 RenderOptions parseRender (const std::vector<std::string>& args)
@@ -85,6 +132,8 @@ RenderOptions parseRender (const std::vector<std::string>& args)
             o.block = requireInt (a, next(), 1, 65536);
         else if (a == "--sound")
             o.sounds.push_back (parseSound (next()));
+        else if (a == "--host" || a == "--fx")
+            o.plugins.push_back (parseHosted (a, next()));
         else if (a == "--state")
             o.state = next();
         else if (a == "--save-state")
@@ -185,6 +234,20 @@ int runRender (const std::vector<std::string>& args)
     for (const auto& [track, name] : o.sounds)
         proc.setSoundChoice (track, juce::String::fromUTF8 (name.c_str()));
     proc.refreshSounds(); // the kit that the parameters ask for
+
+    // Hosted plug-ins: a render never records favourites in the user's files.
+    auto& rack = proc.hostRack();
+    rack.setRecordsFavourites (false);
+    for (const auto& problem : rack.restoreProblems())
+        std::cerr << "brux: render: --state: a hosted plug-in could not be loaded: " << problem << "\n";
+    for (const auto& p : o.plugins)
+    {
+        const auto description = describeHosted (rack, p);
+        const auto error = rack.loadDescription (p.track, description, {}, p.isEffect);
+        if (error.isNotEmpty())
+            throw CliError { std::string (p.isEffect ? "--fx " : "--host ") + std::to_string (p.track) + "=" + p.path
+                             + ": could not be started: " + error.toStdString() };
+    }
 
     const juce::File outFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (o.out));
     if (outFile.isDirectory())

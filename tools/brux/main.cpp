@@ -16,8 +16,8 @@ struct CommandHelp
 // One entry per command: `brux --help` prints them all, `brux CMD --help` its own.
 const CommandHelp kCommands[] {
     { "render", R"(  brux render --bars N [--bpm T] [--rate R] [--block B] [--param ID=VALUE]...
-              [--style FILE] [--sound T=NAME]... [--state FILE] [--save-state FILE]
-              --out FILE.wav
+              [--style FILE] [--sound T=NAME]... [--host T=PATH.vst3]... [--fx T=PATH.vst3]...
+              [--state FILE] [--save-state FILE] --out FILE.wav
       Plays the instrument from bar 0 with a simulated host transport rolling at
       T BPM (default: the tempo parameter, 126) and sample rate R (default
       48000), in host blocks of B samples (default 512), and writes N bars as a
@@ -34,6 +34,10 @@ const CommandHelp kCommands[] {
       brux samples), "synt" for the track's own synthesis engine, or
       "brux:R:V" for the acid voice with recipe R (0..9) and variant V.
       Without it each track plays its sample from the kit. Repeatable.
+      --host plays track T with the VST3 instrument in the bundle PATH.vst3
+      instead of the track's own sound; --fx runs track T through the VST3
+      effect in PATH.vst3. T as for --sound. Repeatable; given after --state,
+      they replace what the state has in those places.
       --state loads a saved state (the block a host stores in its project)
       before the options above apply; --save-state writes the state after
       the render.

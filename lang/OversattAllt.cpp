@@ -1,0 +1,53 @@
+// The panels are built from Swedish texts; this pass turns a finished tree
+// into English. Switching back to Swedish is a rebuild, never a reverse pass.
+
+#include "lang/Sprak.h"
+
+namespace sprak
+{
+
+namespace
+{
+void oversattBox (juce::ComboBox& box)
+{
+    // Taken before the items change: the box only counts an item as selected
+    // while its label still shows that item's text.
+    const int valt = box.getSelectedId();
+
+    for (int i = 0; i < box.getNumItems(); ++i)
+        box.changeItemText (box.getItemId (i), tr (box.getItemText (i)));
+
+    box.setTextWhenNothingSelected (tr (box.getTextWhenNothingSelected()));
+    box.setTextWhenNoChoicesAvailable (tr (box.getTextWhenNoChoicesAvailable()));
+
+    // Re-selecting by id shows the translated item without a text search, so
+    // two items that read alike in English cannot swap the selection.
+    if (valt != 0)
+        box.setSelectedId (valt, juce::dontSendNotification);
+    else
+        box.setText (tr (box.getText()), juce::dontSendNotification);
+}
+} // namespace
+
+void oversattAllt (juce::Component& root)
+{
+    if (! laddat() || ! lage())
+        return;
+
+    if (auto* knapp = dynamic_cast<juce::Button*> (&root))
+        knapp->setButtonText (tr (knapp->getButtonText()));
+
+    if (auto* etikett = dynamic_cast<juce::Label*> (&root))
+        etikett->setText (tr (etikett->getText()), juce::dontSendNotification);
+
+    if (auto* box = dynamic_cast<juce::ComboBox*> (&root))
+        oversattBox (*box);
+
+    if (auto* tips = dynamic_cast<juce::SettableTooltipClient*> (&root))
+        tips->setTooltip (tr (tips->getTooltip()));
+
+    for (auto* barn : root.getChildren())
+        oversattAllt (*barn);
+}
+
+} // namespace sprak

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# brux render --host / --fx as a user runs them: hosted plug-ins change the
+# audio, and every wrong argument gives a clear error, exit status 2 and no
+# output file.
+set -uo pipefail
+BRUX="$1"
+FIXTURES="$2"
+BRUX_VST3="$3"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+SYNTH="$FIXTURES/FixtureSynth.vst3"
+FX="$FIXTURES/FixtureFxStereo.vst3"
+# Full energy from the start, so BAS and HAT play in the first bars.
+SONG=(--bars 4 --bpm 126 --param seed=321 --param energiAuto=0 --param energi=1)
+
+"$BRUX" render "${SONG[@]}" --out "$WORK/plain.wav" > /dev/null || fail "plain render failed"
+"$BRUX" render "${SONG[@]}" --host 4="$SYNTH" --fx 1="$FX" --out "$WORK/hosted.wav" > "$WORK/summary" \
+  || fail "render with --host and --fx failed"
+grep -q "rendered 4 bars" "$WORK/summary" || fail "unexpected summary: $(cat "$WORK/summary")"
+"$BRUX" render "${SONG[@]}" --host BAS="$SYNTH" --fx HAT="$FX" --out "$WORK/again.wav" > /dev/null \
+  || fail "render with track names failed"
+cmp -s "$WORK/hosted.wav" "$WORK/again.wav" || fail "the same hosted render differs between runs"
+
+# Audibly different: the tracks the plug-ins play differ by far more than
+# rounding (RMS of the difference against the plain render's RMS).
+python3 - "$WORK/plain.wav" "$WORK/hosted.wav" <<'PY' || fail "--host/--fx did not change the audio audibly"
+import sys, wave, struct, math
+def samples(path):
+    w = wave.open(path)
+    raw = w.readframes(w.getnframes())
+    return [int.from_bytes(raw[i:i+3], "little", signed=True) for i in range(0, len(raw), 3)]
+a, b = samples(sys.argv[1]), samples(sys.argv[2])
+assert len(a) == len(b), (len(a), len(b))
+rms = lambda xs: math.sqrt(sum(x * x for x in xs) / len(xs))
+diff = rms([x - y for x, y in zip(a, b)])
+assert rms(a) > 0 and diff > 0.1 * rms(a), (diff, rms(a))
+PY
+
+# BRUX hosting BRUX on the kick.
+"$BRUX" render --bars 1 --host KICK="$BRUX_VST3" --out "$WORK/nested.wav" > /dev/null \
+  || fail "BRUX could not host its own VST3 build"
+
+# A saved state carries the hosted plug-ins: render from it, save it again.
+"$BRUX" render "${SONG[@]}" --host 4="$SYNTH" --fx 1="$FX" --save-state "$WORK/s1" --out "$WORK/c.wav" > /dev/null \
+  || fail "render --save-state with plug-ins failed"
+"$BRUX" render "${SONG[@]}" --state "$WORK/s1" --save-state "$WORK/s2" --out "$WORK/d.wav" > /dev/null \
+  || fail "render --state with plug-ins failed"
+cmp -s "$WORK/c.wav" "$WORK/d.wav" || fail "the restored hosted plug-ins play different audio"
+cmp -s "$WORK/s1" "$WORK/s2" || fail "the state with plug-ins changed across save, restore and save"
+
+# Errors: clear text naming the problem, exit status 2, no file.
+expect_error() {
+  local what="$1" says="$2"; shift 2
+  "$@" > "$WORK/stdout" 2> "$WORK/stderr"
+  local rc=$?
+  [ "$rc" -eq 2 ] || fail "$what: exit status $rc, expected 2"
+  grep -q -- "$says" "$WORK/stderr" || fail "$what: error does not say \"$says\": $(cat "$WORK/stderr")"
+  [ -e "$WORK/x.wav" ] && fail "$what: left an output file"
+  return 0
+}
+mkdir -p "$WORK/Empty.vst3" "$WORK/Junk.vst3/Contents/x86_64-linux"
+head -c 5000 /dev/urandom > "$WORK/Junk.vst3/Contents/x86_64-linux/Junk.so"
+echo x > "$WORK/plugin.so"
+expect_error "missing file" "no such file" "$BRUX" render --bars 1 --host 0="$WORK/Nope.vst3" --out "$WORK/x.wav"
+expect_error "not a bundle" "not a VST3 plug-in" "$BRUX" render --bars 1 --fx 0="$WORK/plugin.so" --out "$WORK/x.wav"
+expect_error "empty bundle" "holds no VST3 plug-in" "$BRUX" render --bars 1 --host 0="$WORK/Empty.vst3" --out "$WORK/x.wav"
+expect_error "random module" "holds no VST3 plug-in" "$BRUX" render --bars 1 --host 0="$WORK/Junk.vst3" --out "$WORK/x.wav"
+expect_error "null factory" "holds no VST3 plug-in" "$BRUX" render --bars 1 --fx 2="$FIXTURES/NullFactory.vst3" --out "$WORK/x.wav"
+expect_error "effect as instrument" "is an effect; give it with --fx" "$BRUX" render --bars 1 --host 0="$FX" --out "$WORK/x.wav"
+expect_error "instrument as effect" "is an instrument; give it with --host" "$BRUX" render --bars 1 --fx 0="$SYNTH" --out "$WORK/x.wav"
+expect_error "unknown track" "unknown track" "$BRUX" render --bars 1 --host DRUMS="$SYNTH" --out "$WORK/x.wav"
+expect_error "no path" "expected TRACK=PATH.vst3" "$BRUX" render --bars 1 --fx 3 --out "$WORK/x.wav"
+expect_error "no value" "needs a value" "$BRUX" render --bars 1 --out "$WORK/x.wav" --host
+
+# A state whose plug-in is gone still renders, and says so.
+cp -r "$SYNTH" "$WORK/Moved.vst3"
+mv "$WORK/Moved.vst3/Contents/x86_64-linux/FixtureSynth.so" "$WORK/Moved.vst3/Contents/x86_64-linux/Moved.so"
+"$BRUX" render --bars 1 --host 4="$WORK/Moved.vst3" --save-state "$WORK/s3" --out "$WORK/e.wav" > /dev/null \
+  || fail "render from a copied bundle failed"
+rm -rf "$WORK/Moved.vst3"
+"$BRUX" render --bars 1 --state "$WORK/s3" --save-state "$WORK/s4" --out "$WORK/f.wav" > /dev/null 2> "$WORK/stderr" \
+  || fail "a state with a missing plug-in did not render"
+grep -q "could not be loaded" "$WORK/stderr" || fail "a missing plug-in was not reported: $(cat "$WORK/stderr")"
+cmp -s "$WORK/s3" "$WORK/s4" || fail "the missing plug-in's entry changed across restore and save"
+echo "hosting CLI checks passed"

@@ -1,0 +1,76 @@
+#pragma once
+// An editor on a processor made by a chosen plug-in wrapper, with the
+// language stored in a private home, and the message loop pumped by hand.
+
+#include "test_lang_state.h"
+#include "tests/plugin/TestHost.h"
+#include "lang/Installningar.h"
+#include "ui/BruxEditor.h"
+
+#include <memory>
+
+namespace juce
+{
+// The framework's own step of its message loop (no modal loops in a plug-in
+// build, so the tests dispatch queued clicks and async calls with it).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace brux::test
+{
+
+// Runs everything the message thread has queued by now.
+inline void pumpMessages()
+{
+    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+// Presses a button the way a click does: through the message queue.
+inline void click (juce::Button& button)
+{
+    button.triggerClick();
+    pumpMessages();
+}
+
+// The language the next editor opens in, as the language button stores it.
+inline void storeLanguage (bool english)
+{
+    auto settings = sprak::oppnaInstallningar();
+    settings->setValue (sprak::kSprakNyckel, english ? "en" : "sv");
+    settings->saveIfNeeded();
+}
+
+struct EditorRig
+{
+    explicit EditorRig (juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_LV2)
+        : wrapperSet ((juce::AudioProcessor::setTypeOfNextNewPlugin (type), true))
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        editor.reset (dynamic_cast<BruxEditor*> (host.proc.createEditor()));
+    }
+
+    ~EditorRig() { editor.reset(); }
+
+    BruxProcessor& proc() { return host.proc; }
+    BruxPanel& panel() { return editor->getPanel(); }
+
+    const bool wrapperSet; // before the processor: its constructor reads the wrapper type
+    ProcessorRig host;
+    std::unique_ptr<BruxEditor> editor;
+};
+
+// A language test's home and flags, with the editor opening in Swedish
+// unless a test stores English.
+class PanelTest : public SprakTest
+{
+protected:
+    void SetUp() override
+    {
+        SprakTest::SetUp();
+        storeLanguage (false);
+    }
+};
+
+} // namespace brux::test

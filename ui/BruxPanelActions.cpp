@@ -1,0 +1,325 @@
+// What the main panel's buttons do, the status line and the poll that keeps
+// the panel in step with the processor.
+
+#include "ui/BruxPanel.h"
+
+#include "common/Names.h"
+#include "core/plugin/BruxProcessor.h"
+#include "lang/Sprak.h"
+#include "sound/library/KitNames.h"
+#include "ui/look/BruxColours.h"
+
+#include <cmath>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace
+{
+using sprak::tr;
+using sprak::trU;
+
+// Sets a parameter as one host-notified gesture, so the host records the
+// change like a turn of the knob. A missing parameter does nothing.
+void setAsGesture (juce::AudioProcessorValueTreeState& tree, const char* id, float value)
+{
+    auto* parameter = tree.getParameter (id);
+    if (parameter == nullptr)
+        return;
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    parameter->endChangeGesture();
+}
+
+juce::String kitNameOf (int kit)
+{
+    return juce::String::fromUTF8 (brux::kitName (kit)); // "" outside the table
+}
+} // namespace
+
+void BruxPanel::installActions()
+{
+    seedDice.onClick = [this] { rollSeed(); };
+    kitDice.onClick = [this] { rollKit(); };
+
+    newIdeaButton.onClick = [this]
+    {
+        setStatus (processor.newIdea());
+        refreshSlots();
+    };
+    similarButton.onClick = [this]
+    {
+        setStatus (processor.similarIdea());
+        refreshSlots();
+    };
+    sparkButton.onClick = [this]
+    {
+        setStatus (processor.sparkIdea());
+        refreshSlots();
+    };
+    prevIdeaButton.onClick = [this]
+    {
+        setStatus (processor.stepIdea (-1));
+        refreshSlots();
+    };
+    nextIdeaButton.onClick = [this]
+    {
+        setStatus (processor.stepIdea (1));
+        refreshSlots();
+    };
+
+    pinButton.onClick = [this]
+    {
+        processor.requestPin();
+        setStatus (trU ("Fäst! Från nästa takt kretsar allt kring detta."));
+    };
+    unpinButton.onClick = [this]
+    {
+        processor.requestUnpin();
+        setStatus (trU ("Senaste fästet borttaget."));
+    };
+    exportButton.onClick = [this] { doExport(); };
+    learnMidiButton.onClick = [this] { doLearnMidi(); };
+
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        const auto i = static_cast<size_t> (t);
+        trackDice[i].onClick = [this, t] { rollTrack (t); };
+        // hosted plug-ins: the sound menu (kit, synth, samples, plug-ins),
+        // VISA, the effect menu and the macro buttons open here once the
+        // host rack is part of the processor.
+        soundButtons[i].onClick = [] {};
+        showButtons[i].onClick = [] {};
+        fxButtons[i].onClick = [] {};
+        for (auto& macro : macroButtons[i])
+            macro.onClick = [] {};
+    }
+
+    for (size_t k = 0; k < tabButtons.size(); ++k)
+        tabButtons[k].onClick = [this, k] { showTab ((int) k); };
+    randomizeLanesButton.onClick = [this] { setStatus (processor.randomizeBanor()); };
+}
+
+void BruxPanel::setStatus (const juce::String& text)
+{
+    status = text;
+    repaint (statusArea);
+}
+
+void BruxPanel::rollSeed()
+{
+    setAsGesture (processor.getParameters(), "seed", (float) (juce::Random::getSystemRandom().nextInt (9999) + 1));
+}
+
+void BruxPanel::rollKit()
+{
+    // 1..44: a kit of its own, never AUTO (0).
+    setAsGesture (processor.getParameters(), "kit", (float) (juce::Random::getSystemRandom().nextInt (44) + 1));
+    processor.refreshSounds();
+    refreshSlots();
+    setStatus (tr ("Kit: ") + kitNameOf (processor.getCurrentKit()));
+}
+
+void BruxPanel::rollTrack (int track)
+{
+    // hosted plug-ins: a track played by a hosted instrument nudges its
+    // knobs instead (host rack randomize (track, false, 0.25)).
+    processor.shuffleLaneSound (track);
+    setStatus (trU (brux::laneName (track)) + ": " + processor.laneSoundName (track));
+    refreshSlots();
+}
+
+void BruxPanel::rollLane (int lane)
+{
+    processor.randomizeBana (lane);
+    setStatus (tr ("Bana ") + juce::String (lane + 1) + tr (" slumpad."));
+}
+
+//==============================================================================
+// The slot rows
+
+void BruxPanel::refreshSlots()
+{
+    // hosted plug-ins: with a hosted instrument or effect in a slot its name,
+    // colour, VISA and the macro buttons' links show here.
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        const auto i = static_cast<size_t> (t);
+        soundButtons[i].setButtonText (processor.laneSoundName (t).toUpperCase() + tr (juce::String::fromUTF8 (" ▾")));
+        soundButtons[i].setColour (juce::TextButton::buttonColourId,
+                                   processor.getSoundChoice (t).isNotEmpty() ? BruxColours::sodiumDk.darker (0.6f)
+                                                                             : BruxColours::raised);
+        showButtons[i].setEnabled (false);
+        fxButtons[i].setButtonText (tr (juce::String::fromUTF8 ("FX ▾")));
+        fxButtons[i].setColour (juce::TextButton::buttonColourId, BruxColours::raised);
+        for (auto& macro : macroButtons[i])
+        {
+            macro.setEnabled (false);
+            macro.setColour (juce::TextButton::buttonColourId, BruxColours::raised);
+            macro.setTooltip (
+                trU ("Klicka, vrid sedan en ratt i pluggen: dirigenten tar över den. M1 följer energin."));
+        }
+    }
+}
+
+//==============================================================================
+// Export and learning
+
+juce::String BruxPanel::exportItemText (int bars, double bpm)
+{
+    // Four beats a bar; halves round to the even neighbour.
+    const double minutes = bpm > 0.0 ? (double) bars * 4.0 * 60.0 / bpm / 60.0 : 0.0;
+    return juce::String (bars) + tr (" takter (~") + juce::String ((long long) std::nearbyint (minutes)) + " min)";
+}
+
+juce::File BruxPanel::exportFolder()
+{
+    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("XDG_DESKTOP_DIR", {});
+    if (fromEnvironment.isNotEmpty() && juce::File::isAbsolutePath (fromEnvironment)
+        && juce::File (fromEnvironment).isDirectory())
+        return juce::File (fromEnvironment);
+    // The framework resolves the folder from the user's XDG folder settings.
+    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    if (desktop.isDirectory())
+        return desktop;
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
+juce::String BruxPanel::exportFileName (int seed, int bars)
+{
+    return "BRUX_seed" + juce::String (seed) + "_" + juce::String (bars) + "takter.mid";
+}
+
+juce::File BruxPanel::learnStartFolder()
+{
+    const auto home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    if (home.isNotEmpty() && juce::File::isAbsolutePath (home))
+        return juce::File (home);
+    if (const auto* entry = getpwuid (getuid());
+        entry != nullptr && entry->pw_dir != nullptr && juce::File::isAbsolutePath (entry->pw_dir))
+        return juce::File (entry->pw_dir);
+    return {};
+}
+
+void BruxPanel::doExport()
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader (trU ("Hur många takter?"));
+    const double bpm = processor.getBpmNow();
+    for (size_t i = 0; i < kExportBars.size(); ++i)
+        menu.addItem ((int) i + 1, exportItemText (kExportBars[i], bpm));
+
+    menu.showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&exportButton),
+        [safe = juce::Component::SafePointer<BruxPanel> (this)] (int result)
+        {
+            if (safe == nullptr || result < 1 || result > (int) kExportBars.size())
+                return;
+            const int bars = kExportBars[(size_t) result - 1];
+            auto& panel = *safe;
+            const int seed = (int) panel.processor.getParameters().getRawParameterValue ("seed")->load();
+            panel.chooser = std::make_unique<juce::FileChooser> (
+                tr ("Spara MIDI"), exportFolder().getChildFile (exportFileName (seed, bars)), "*.mid");
+            panel.chooser->launchAsync (juce::FileBrowserComponent::saveMode
+                                            | juce::FileBrowserComponent::canSelectFiles
+                                            | juce::FileBrowserComponent::warnAboutOverwriting,
+                                        [safe, bars] (const juce::FileChooser& fc)
+                                        {
+                                            if (safe != nullptr)
+                                                safe->exportTo (fc.getResult(), bars);
+                                        });
+        });
+}
+
+void BruxPanel::exportTo (const juce::File& chosen, int bars)
+{
+    if (chosen.getFullPathName().isEmpty())
+        return; // cancelled
+
+    const auto file = chosen.hasFileExtension ("mid") ? chosen : chosen.withFileExtension ("mid");
+    const auto song = processor.exportMidi (bars, processor.getBpmNow());
+    juce::String error;
+    if (! song.has_value() || song->empty())
+        error = trU ("Kunde inte skriva MIDI.");
+    else if (! file.replaceWithData (song->data(), song->size()))
+        error = trU ("Kunde inte skriva filen.");
+    setStatus (error.isNotEmpty() ? error : tr ("Sparad: ") + file.getFileName());
+}
+
+void BruxPanel::doLearnMidi()
+{
+    chooser = std::make_unique<juce::FileChooser> (trU ("Välj MIDI-loopar att lära av"), learnStartFolder(),
+                                                   "*.mid;*.midi");
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::canSelectMultipleItems,
+                          [safe = juce::Component::SafePointer<BruxPanel> (this)] (const juce::FileChooser& fc)
+                          {
+                              if (safe != nullptr)
+                                  safe->learnFrom (fc.getResults());
+                          });
+}
+
+void BruxPanel::learnFrom (const juce::Array<juce::File>& chosen)
+{
+    if (chosen.isEmpty())
+        return; // cancelled
+    setStatus (processor.learnStyleFromFiles (chosen));
+}
+
+//==============================================================================
+// The poll
+
+void BruxPanel::timerCallback()
+{
+    poll();
+}
+
+void BruxPanel::poll()
+{
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        const auto i = static_cast<size_t> (t);
+        meters[i] = juce::jmax (meters[i] * 0.82f, processor.takeTrackHit (t));
+    }
+    // Counted modulo 2^32: the count only feeds the every-30th refresh and the
+    // learn blink, and an editor may stay open for longer than a signed count lasts.
+    ticks = (int) ((unsigned) ticks + 1u);
+
+    // hosted plug-ins: whether a slot is learning a macro, and the host
+    // rack's count of completed macro learns.
+    const bool anyLearning = false;
+    const int learnCount = 0;
+
+    if (const int kit = processor.getCurrentKit(); kit != shownKit)
+    {
+        shownKit = kit;
+        refreshSlots();
+    }
+
+    auto& ideas = processor.ideas();
+    prevIdeaButton.setEnabled (ideas.index() > 0);
+    nextIdeaButton.setEnabled (ideas.index() + 1 < ideas.count());
+
+    if (learnCount != lastLearnCount)
+    {
+        if (lastLearnCount >= 0)
+            setStatus (trU ("Kopplad! Dirigenten styr nu den ratten."));
+        lastLearnCount = learnCount;
+        refreshSlots();
+    }
+    else if (anyLearning || (unsigned) ticks % 30u == 0)
+    {
+        lastLearnCount = learnCount;
+        refreshSlots();
+    }
+
+    unpinButton.setEnabled (processor.getPinCount() > 0);
+
+    if (currentTab == banorTab)
+        for (auto& panel : lanePanels)
+            panel->repaint (panel->patternArea);
+
+    repaint (headerArea);
+    repaint (arcArea);
+    for (const auto& area : patternAreas)
+        repaint (area);
+}
