@@ -18,7 +18,7 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS"
 
 SAN_DIR="${BRUX_SANITIZE_DIR:-build-sanitize}"
 cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRUX_SANITIZE=address
-cmake --build "$SAN_DIR" -j"$JOBS" --target brux_plugin_tests brux_unit_tests
+cmake --build "$SAN_DIR" -j"$JOBS" --target brux_plugin_tests brux_unit_tests brux_ui_tests brux_hosting_tests
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 "$SAN_DIR/brux_unit_tests" --gtest_filter='MidiFuzz*:MidiFileRead*:Learner*:PatternCodec*:SamplesDecode*:Style*'
@@ -26,11 +26,20 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # allocator), so its tests are left out;
 # the ten-minute renders are covered by the main run.
 "$SAN_DIR/brux_plugin_tests" --gtest_filter='-Allocation*:Rates/*'
+# The editor: built, painted, clicked, and opened and closed while audio runs.
+HOME="$SAN_DIR/ui-test-home" LANG=C.UTF-8 "$SAN_DIR/brux_ui_tests" \
+  --gtest_filter='PanelTest.*:Look*:LaneRing*:AboutCard*:EditorLifecycle*'
+# Hosted plug-ins: loading and unloading while audio runs, damaged saved
+# slots, bad plug-in files, the feed and the effect path.
+mkdir -p "$SAN_DIR/hosting-test-home"
+HOME="$SAN_DIR/hosting-test-home" "$SAN_DIR/brux_hosting_tests" \
+  --gtest_filter='RackThreads*:RackState*:*DamagedEntry*:*BadPluginFile*:Rack.*:Feed*:Effect*'
 
 TSAN_DIR="${BRUX_TSAN_DIR:-build-tsan}"
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRUX_SANITIZE=thread
-cmake --build "$TSAN_DIR" -j"$JOBS" --target brux_plugin_tests brux_unit_tests
+cmake --build "$TSAN_DIR" -j"$JOBS" --target brux_plugin_tests brux_unit_tests brux_ui_tests
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 "$TSAN_DIR/brux_unit_tests" --gtest_filter='*Thread*:*LearnedStyleExchange*:PinBoard*:SeqLock*'
 "$TSAN_DIR/brux_plugin_tests" --gtest_filter='Threads*:Pins*:Learned*'
+HOME="$TSAN_DIR/ui-test-home" LANG=C.UTF-8 "$TSAN_DIR/brux_ui_tests" --gtest_filter='EditorLifecycle*'
 echo "all tests passed"

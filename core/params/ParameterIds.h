@@ -50,14 +50,21 @@ enum LaneField
 };
 
 // Modulation lanes count from 1 ("b1mal"), tracks count from 0 ("eko0").
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" +
+// std::string temporaries.
 inline std::string laneParamId (int lane1to8, int field)
 {
-    return "b" + std::to_string (lane1to8) + laneSuffixes[field];
+    std::string id ("b");
+    id += std::to_string (lane1to8);
+    id += laneSuffixes[field];
+    return id;
 }
 
 inline std::string trackParamId (const char* prefix, int track0to5)
 {
-    return prefix + std::to_string (track0to5);
+    std::string id (prefix);
+    id += std::to_string (track0to5);
+    return id;
 }
 
 } // namespace brux::param

@@ -28,30 +28,6 @@ using brux::test::Tapped;
 namespace
 {
 
-juce::String sv (const char* s)
-{
-    return juce::String::fromUTF8 (s);
-}
-
-// Every parameter's normalised value, by id.
-std::map<juce::String, float> allParams (BruxProcessor& p)
-{
-    std::map<juce::String, float> out;
-    for (auto* param : static_cast<juce::AudioProcessor&> (p).getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
-            out[ranged->getParameterID()] = ranged->getValue();
-    return out;
-}
-
-std::vector<juce::String> changedParams (const std::map<juce::String, float>& a, const std::map<juce::String, float>& b)
-{
-    std::vector<juce::String> out;
-    for (const auto& [id, v] : a)
-        if (b.at (id) != v)
-            out.push_back (id);
-    return out;
-}
-
 // The style the music starts in, with the transport stopped (the rule the
 // features use; the learned setting reads style 0 while none is learned).
 int resolvedStyle (BruxProcessor& p)
