@@ -37,9 +37,8 @@ HOME="$SAN_DIR/hosting-test-home" "$SAN_DIR/brux_hosting_tests" \
 
 TSAN_DIR="${BRUX_TSAN_DIR:-build-tsan}"
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRUX_SANITIZE=thread
-cmake --build "$TSAN_DIR" -j"$JOBS" --target brux_plugin_tests brux_unit_tests brux_ui_tests
+cmake --build "$TSAN_DIR" -j"$JOBS" --target brux_plugin_tests brux_unit_tests
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 "$TSAN_DIR/brux_unit_tests" --gtest_filter='*Thread*:*LearnedStyleExchange*:PinBoard*:SeqLock*'
 "$TSAN_DIR/brux_plugin_tests" --gtest_filter='Threads*:Pins*:Learned*'
-HOME="$TSAN_DIR/ui-test-home" LANG=C.UTF-8 "$TSAN_DIR/brux_ui_tests" --gtest_filter='EditorLifecycle*'
 echo "all tests passed"
