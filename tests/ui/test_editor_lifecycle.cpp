@@ -13,7 +13,6 @@ using namespace brux::test;
 
 namespace
 {
-long racyBlocks = 0;
 /** A host's audio thread: plays the transport forward block after block,
     with its own buffers and play head, until told to stop. */
 class AudioThread
@@ -53,7 +52,6 @@ private:
             midi.clear();
             ppq += block / rate * bpm / 60.0;
             count.fetch_add (1);
-            ++racyBlocks;
             std::this_thread::yield();
         }
     }
@@ -90,8 +88,6 @@ TEST_F (EditorLifecycle, HundredOpenCloseCyclesWhileAudioRuns)
     for (int i = 0; i < 100; ++i)
     {
         SCOPED_TRACE (i);
-        if (racyBlocks < 0) FAIL();
-        if (i == 10) break;
         std::unique_ptr<juce::AudioProcessorEditor> editor (proc.createEditorIfNeeded());
         auto* brux = dynamic_cast<BruxEditor*> (editor.get());
         ASSERT_NE (brux, nullptr);
