@@ -17,3 +17,15 @@ add_test(NAME editor_shows_in_jalv
 # a host whose editor never shows fails after about a minute.
 set_tests_properties(editor_shows_in_standalone editor_shows_in_jalv PROPERTIES
   LABELS host TIMEOUT 180)
+
+# The slot row in the stand-alone program: the sound menu opened by a click
+# on KICK's sound button, and the window of a hosted plug-in opened by BAS's
+# VISA, the program started with the fixture instrument on BAS (its saved
+# state prepared by brux_standalone_state). Both screenshots stay in the
+# build folder.
+add_executable(brux_standalone_state ${CMAKE_SOURCE_DIR}/tests/hosts/standalone_state.cpp)
+brux_link_shared_code(brux_standalone_state)
+add_test(NAME editor_slot_menus_in_standalone
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/hosts/slot_screenshots.sh
+          $<TARGET_FILE:BRUX_Standalone> $<TARGET_FILE:brux_standalone_state> ${BRUX_EDITOR_SCREENSHOTS})
+set_tests_properties(editor_slot_menus_in_standalone PROPERTIES LABELS host TIMEOUT 180)

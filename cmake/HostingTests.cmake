@@ -171,3 +171,12 @@ if(BRUX_HOSTING_WINDOW_TEST_SOURCES)
   set_tests_properties(hosting_windows PROPERTIES
     LABELS hosting TIMEOUT 120 ENVIRONMENT "HOME=${BRUX_HOSTING_TEST_HOME}")
 endif()
+
+# The editor's tests load the fixtures through the panel's slot menus, and
+# the stand-alone program's slot screenshots start with one on a track.
+foreach(target brux_ui_tests brux_standalone_state)
+  if(TARGET ${target})
+    target_compile_definitions(${target} PRIVATE ${BRUX_HOSTING_DEFINITIONS})
+    add_dependencies(${target} brux_hosting_fixtures)
+  endif()
+endforeach()

@@ -84,14 +84,11 @@ void BruxPanel::installActions()
     {
         const auto i = static_cast<size_t> (t);
         trackDice[i].onClick = [this, t] { rollTrack (t); };
-        // hosted plug-ins: the sound menu (kit, synth, samples, plug-ins),
-        // VISA, the effect menu and the macro buttons open here once the
-        // host rack is part of the processor.
-        soundButtons[i].onClick = [] {};
-        showButtons[i].onClick = [] {};
-        fxButtons[i].onClick = [] {};
-        for (auto& macro : macroButtons[i])
-            macro.onClick = [] {};
+        soundButtons[i].onClick = [this, t] { slotMenu (t); };
+        showButtons[i].onClick = [this, t] { processor.hostRack().openEditor (t, false); };
+        fxButtons[i].onClick = [this, t] { fxMenu (t); };
+        for (int m = 0; m < kNumMacros; ++m)
+            macroButtons[i][static_cast<size_t> (m)].onClick = [this, t, m] { macroClicked (t, m); };
     }
 
     for (size_t k = 0; k < tabButtons.size(); ++k)
@@ -121,8 +118,16 @@ void BruxPanel::rollKit()
 
 void BruxPanel::rollTrack (int track)
 {
-    // hosted plug-ins: a track played by a hosted instrument nudges its
-    // knobs instead (host rack randomize (track, false, 0.25)).
+    // A track played by a hosted instrument keeps its sound choice: the dice
+    // nudge the plug-in's knobs instead.
+    auto& rack = processor.hostRack();
+    if (const auto& slot = rack.slot (track, false); slot.instance != nullptr)
+    {
+        const int n = rack.randomize (track, false, 0.25f);
+        setStatus (slot.description.name + tr (": ") + juce::String (n)
+                   + trU (" rattar knuffade. Ångra finns i menyn."));
+        return;
+    }
     processor.shuffleLaneSound (track);
     setStatus (trU (brux::laneName (track)) + ": " + processor.laneSoundName (track));
     refreshSlots();
@@ -132,33 +137,6 @@ void BruxPanel::rollLane (int lane)
 {
     processor.randomizeBana (lane);
     setStatus (tr ("Bana ") + juce::String (lane + 1) + tr (" slumpad."));
-}
-
-//==============================================================================
-// The slot rows
-
-void BruxPanel::refreshSlots()
-{
-    // hosted plug-ins: with a hosted instrument or effect in a slot its name,
-    // colour, VISA and the macro buttons' links show here.
-    for (int t = 0; t < kNumTracks; ++t)
-    {
-        const auto i = static_cast<size_t> (t);
-        soundButtons[i].setButtonText (processor.laneSoundName (t).toUpperCase() + tr (juce::String::fromUTF8 (" ▾")));
-        soundButtons[i].setColour (juce::TextButton::buttonColourId,
-                                   processor.getSoundChoice (t).isNotEmpty() ? BruxColours::sodiumDk.darker (0.6f)
-                                                                             : BruxColours::raised);
-        showButtons[i].setEnabled (false);
-        fxButtons[i].setButtonText (tr (juce::String::fromUTF8 ("FX ▾")));
-        fxButtons[i].setColour (juce::TextButton::buttonColourId, BruxColours::raised);
-        for (auto& macro : macroButtons[i])
-        {
-            macro.setEnabled (false);
-            macro.setColour (juce::TextButton::buttonColourId, BruxColours::raised);
-            macro.setTooltip (
-                trU ("Klicka, vrid sedan en ratt i pluggen: dirigenten tar över den. M1 följer energin."));
-        }
-    }
 }
 
 //==============================================================================
@@ -208,6 +186,7 @@ void BruxPanel::doExport()
     for (size_t i = 0; i < kExportBars.size(); ++i)
         menu.addItem ((int) i + 1, exportItemText (kExportBars[i], bpm));
 
+    menu.setLookAndFeel (&lnf); // shown on the desktop, away from the panel's look
     menu.showMenuAsync (
         juce::PopupMenu::Options().withTargetComponent (&exportButton),
         [safe = juce::Component::SafePointer<BruxPanel> (this)] (int result)
@@ -284,10 +263,16 @@ void BruxPanel::poll()
     // learn blink, and an editor may stay open for longer than a signed count lasts.
     ticks = (int) ((unsigned) ticks + 1u);
 
-    // hosted plug-ins: whether a slot is learning a macro, and the host
-    // rack's count of completed macro learns.
-    const bool anyLearning = false;
-    const int learnCount = 0;
+    // The host rack counts every change of its slots (loads, unloads, links);
+    // the panel refreshes its rows on any of them but says "Kopplad!" only
+    // for the learns it saw end in a link.
+    auto& rack = processor.hostRack();
+    bool anyLearning = false;
+    for (int t = 0; t < kNumTracks; ++t)
+        anyLearning = anyLearning || rack.slot (t, false).learnTarget.load() >= 0
+                      || rack.slot (t, true).learnTarget.load() >= 0;
+    const int learnCount = rack.changes();
+    const int learned = takeCompletedLearns();
 
     if (const int kit = processor.getCurrentKit(); kit != shownKit)
     {
@@ -299,10 +284,10 @@ void BruxPanel::poll()
     prevIdeaButton.setEnabled (ideas.index() > 0);
     nextIdeaButton.setEnabled (ideas.index() + 1 < ideas.count());
 
+    if (learned > 0)
+        setStatus (trU ("Kopplad! Dirigenten styr nu den ratten."));
     if (learnCount != lastLearnCount)
     {
-        if (lastLearnCount >= 0)
-            setStatus (trU ("Kopplad! Dirigenten styr nu den ratten."));
         lastLearnCount = learnCount;
         refreshSlots();
     }

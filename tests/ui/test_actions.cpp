@@ -414,7 +414,7 @@ TEST_F (PanelTest, PollDecaysTheMetersAndRefreshesTheRowsWhenTheKitChanges)
                    rig.proc().laneSoundName (t).toUpperCase() + utf8 (" ▾"));
 }
 
-TEST_F (PanelTest, HostedPluginControlsWaitInertForTheHostRack)
+TEST_F (PanelTest, WithoutHostedPluginsVisaAndTheMacrosAreOffAndTheEffectButtonIsEmpty)
 {
     EditorRig rig;
     auto& panel = rig.panel();
