@@ -19,6 +19,8 @@
 set -euo pipefail
 
 HERE="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=x_session.sh
+. "$HERE/x_session.sh"
 MODE="${1:-}"
 case "$MODE" in
     standalone)
@@ -49,20 +51,11 @@ XVFB_PID=""
 JACKD_PID=""
 HOST_PID=""
 
-stop() { # pid: ask, then insist
-    local pid="$1" n=0
-    [ -n "$pid" ] || return 0
-    kill -TERM "$pid" 2> /dev/null || return 0
-    while kill -0 "$pid" 2> /dev/null && [ $n -lt 50 ]; do sleep 0.1; n=$((n + 1)); done
-    kill -KILL "$pid" 2> /dev/null || true
-    wait "$pid" 2> /dev/null || true
-}
-
 cleanup() {
     local rc=$?
-    stop "$HOST_PID"
-    stop "$JACKD_PID"
-    stop "$XVFB_PID"
+    x_stop "$HOST_PID"
+    x_stop "$JACKD_PID"
+    x_stop "$XVFB_PID"
     if [ $rc -ne 0 ]; then
         for log in xvfb.log jackd.log host.log; do
             [ -s "$WORK/$log" ] && { echo "--- $log" >&2; tail -20 "$WORK/$log" >&2; }
@@ -75,22 +68,10 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 # 1. A private X server on a free display; room for the whole editor.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-DISPLAY=":$(head -n 1 "$WORK/display")"
-export DISPLAY
+x_start || fail "Xvfb did not start"
 
 # 2. A private home with Swedish stored as the language.
-export HOME="$WORK/home" NO_AT_BRIDGE=1
-mkdir -p "$HOME/.config/Grelvotrix"
-cat > "$HOME/.config/Grelvotrix/KORBELMARK.settings" << 'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="sprak" val="sv"/>
-</PROPERTIES>
-XML
+x_home_swedish
 
 # 3. The host.
 if [ "$MODE" = standalone ]; then
@@ -116,22 +97,7 @@ fi
 #    the plug-in's own 1260 x 820 X11 window.
 locate() {
     if [ "$MODE" = standalone ]; then
-        local wid info x y w h b
-        wid="$(xdotool search --onlyvisible --name '^BRUX$' 2> /dev/null | head -n 1)" || return 1
-        [ -n "$wid" ] || return 1
-        info="$(xwininfo -id "$wid")" || return 1
-        x="$(awk '/Absolute upper-left X/ { print $NF }' <<< "$info")"
-        y="$(awk '/Absolute upper-left Y/ { print $NF }' <<< "$info")"
-        w="$(awk '/^ *Width:/ { print $NF }' <<< "$info")"
-        h="$(awk '/^ *Height:/ { print $NF }' <<< "$info")"
-        WINDOW="${w}x${h}"
-        b=$(((w - W) / 2))
-        if [ $b -lt 0 ] || [ $b -gt 8 ] || [ $((w - 2 * b)) -ne $W ] || [ $((h - H - 2 * b)) -lt 0 ] \
-            || [ $((h - H - 2 * b)) -gt 60 ]; then
-            return 2
-        fi
-        EX=$((x + b))
-        EY=$((y + h - H - b))
+        x_locate_standalone
     else
         local line
         line="$(xwininfo -root -tree 2> /dev/null | grep -E " ${W}x${H}\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+" | tail -n 1)" \

@@ -14,6 +14,8 @@
 set -euo pipefail
 
 HERE="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=x_session.sh
+. "$HERE/x_session.sh"
 [ $# -eq 3 ] || { echo "usage: $0 PROGRAM STATE_TOOL OUT_DIR" >&2; exit 2; }
 PROGRAM="$1"
 STATE_TOOL="$2"
@@ -36,19 +38,10 @@ WORK="$(mktemp -d)"
 XVFB_PID=""
 HOST_PID=""
 
-stop() { # pid: ask, then insist
-    local pid="$1" n=0
-    [ -n "$pid" ] || return 0
-    kill -TERM "$pid" 2> /dev/null || return 0
-    while kill -0 "$pid" 2> /dev/null && [ $n -lt 50 ]; do sleep 0.1; n=$((n + 1)); done
-    kill -KILL "$pid" 2> /dev/null || true
-    wait "$pid" 2> /dev/null || true
-}
-
 cleanup() {
     local rc=$?
-    stop "$HOST_PID"
-    stop "$XVFB_PID"
+    x_stop "$HOST_PID"
+    x_stop "$XVFB_PID"
     if [ $rc -ne 0 ]; then
         for log in xvfb.log state.log host.log report.txt; do
             [ -s "$WORK/$log" ] && { echo "--- $log" >&2; tail -20 "$WORK/$log" >&2; }
@@ -61,23 +54,11 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 # 1. A private X server on a free display.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-DISPLAY=":$(head -n 1 "$WORK/display")"
-export DISPLAY
+x_start || fail "Xvfb did not start"
 
 # 2. A private home: Swedish stored as the language, and the session with
 #    the fixture instrument on BAS.
-export HOME="$WORK/home" NO_AT_BRIDGE=1
-mkdir -p "$HOME/.config/Grelvotrix"
-cat > "$HOME/.config/Grelvotrix/KORBELMARK.settings" << 'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="sprak" val="sv"/>
-</PROPERTIES>
-XML
+x_home_swedish
 "$STATE_TOOL" > "$WORK/state.log" 2>&1 || fail "the session could not be prepared"
 
 # 3. The program, and where its editor is: under the framework's title bar,
@@ -85,28 +66,11 @@ XML
 "$PROGRAM" < /dev/null > "$WORK/host.log" 2>&1 &
 HOST_PID=$!
 
-locate() {
-    local wid info x y w h b
-    wid="$(xdotool search --onlyvisible --name '^BRUX$' 2> /dev/null | head -n 1)" || return 1
-    [ -n "$wid" ] || return 1
-    info="$(xwininfo -id "$wid")" || return 1
-    x="$(awk '/Absolute upper-left X/ { print $NF }' <<< "$info")"
-    y="$(awk '/Absolute upper-left Y/ { print $NF }' <<< "$info")"
-    w="$(awk '/^ *Width:/ { print $NF }' <<< "$info")"
-    h="$(awk '/^ *Height:/ { print $NF }' <<< "$info")"
-    b=$(((w - W) / 2))
-    if [ $b -lt 0 ] || [ $b -gt 8 ] || [ $((w - 2 * b)) -ne $W ] || [ $((h - H - 2 * b)) -lt 0 ]; then
-        return 1
-    fi
-    EX=$((x + b))
-    EY=$((y + h - H - b))
-}
-
 EX=""
 EY=""
 for _ in $(seq 1 120); do
     kill -0 "$HOST_PID" 2> /dev/null || fail "the program exited"
-    locate && break
+    x_locate_standalone && break
     sleep 0.5
 done
 [ -n "$EX" ] || fail "no ${W}x${H} editor window appeared"
@@ -169,11 +133,8 @@ for _ in $(seq 1 20); do
     [ -n "$WID" ] && break
 done
 [ -n "$WID" ] || fail "VISA opened no window titled FixtureSynth"
-info="$(xwininfo -id "$WID")"
-WX="$(awk '/Absolute upper-left X/ { print $NF }' <<< "$info")"
-WY="$(awk '/Absolute upper-left Y/ { print $NF }' <<< "$info")"
-WW="$(awk '/^ *Width:/ { print $NF }' <<< "$info")"
-WH="$(awk '/^ *Height:/ { print $NF }' <<< "$info")"
+x_geometry "$WID" || fail "the plug-in window went away"
+WX=$GX WY=$GY WW=$GW WH=$GH
 echo "plug-in window at ($WX, $WY), ${WW}x${WH}"
 ok=1
 for _ in $(seq 1 10); do
