@@ -1,6 +1,7 @@
 # Tests of the editor and the language switch: they build real components and
 # paint them into images, so they run with the framework's message manager.
 file(GLOB BRUX_UI_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/ui/*.cpp)
+brux_sanitizer_subset(BRUX_UI_TEST_SOURCES UI_TESTS)
 add_executable(brux_ui_tests ${BRUX_UI_TEST_SOURCES})
 brux_link_shared_code(brux_ui_tests)
 target_link_libraries(brux_ui_tests PRIVATE brux_test_support GTest::gtest)

@@ -115,6 +115,7 @@ brux_link_shared_code(brux)
 # ---------------------------------------------------------------------------
 # Tests of the processor itself (no plug-in wrapper in between)
 file(GLOB BRUX_PLUGIN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/plugin/*.cpp)
+brux_sanitizer_subset(BRUX_PLUGIN_TEST_SOURCES PLUGIN_TESTS)
 add_executable(brux_plugin_tests ${BRUX_PLUGIN_TEST_SOURCES})
 brux_link_shared_code(brux_plugin_tests)
 target_link_libraries(brux_plugin_tests PRIVATE brux_test_support GTest::gtest)

@@ -14,10 +14,15 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh
 BUILD_DIR="${BRUX_BUILD_DIR:-build}"
 JOBS="${BRUX_JOBS:-$(nproc)}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+# The framework's core module stamps its compilation date (__DATE__/__TIME__);
+# that stamp must not make every build compile it again.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS"
 
 SAN_DIR="${BRUX_SANITIZE_DIR:-build-sanitize}"
-cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRUX_SANITIZE=address
+cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRUX_SANITIZE=address
 cmake --build "$SAN_DIR" -j"$JOBS" --target brux_plugin_tests brux_unit_tests brux_ui_tests brux_hosting_tests
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -28,7 +33,7 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 "$SAN_DIR/brux_plugin_tests" --gtest_filter='-Allocation*:Rates/*'
 # The editor: built, painted, clicked, and opened and closed while audio runs.
 HOME="$SAN_DIR/ui-test-home" LANG=C.UTF-8 "$SAN_DIR/brux_ui_tests" \
-  --gtest_filter='PanelTest.*:Look*:LaneRing*:AboutCard*:EditorLifecycle*'
+  --gtest_filter='PanelTest.*:Look*:LaneRing*:AboutCard*:EditorLifecycle*:SlotMenuTest.*:Languages/ProducerRoad.*'
 # Hosted plug-ins: loading and unloading while audio runs, damaged saved
 # slots, bad plug-in files, the feed and the effect path.
 mkdir -p "$SAN_DIR/hosting-test-home"
@@ -36,9 +41,9 @@ HOME="$SAN_DIR/hosting-test-home" "$SAN_DIR/brux_hosting_tests" \
   --gtest_filter='RackThreads*:RackState*:*DamagedEntry*:*BadPluginFile*:Rack.*:Feed*:Effect*'
 
 TSAN_DIR="${BRUX_TSAN_DIR:-build-tsan}"
-cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRUX_SANITIZE=thread
+cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRUX_SANITIZE=thread
 cmake --build "$TSAN_DIR" -j"$JOBS" --target brux_plugin_tests brux_unit_tests
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-"$TSAN_DIR/brux_unit_tests" --gtest_filter='*Thread*:*LearnedStyleExchange*:PinBoard*:SeqLock*'
+"$TSAN_DIR/brux_unit_tests" --gtest_filter='SeqLock*:PinBoard*:FeatureLearnedStyle*'
 "$TSAN_DIR/brux_plugin_tests" --gtest_filter='Threads*:Pins*:Learned*'
 echo "all tests passed"

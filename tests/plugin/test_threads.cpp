@@ -107,7 +107,9 @@ TEST (Threads, DisplaySnapshotIsAlwaysOneWholeBlock)
             ASSERT_GE (s.laneLength[t], brux::kMinLength);
             ASSERT_LE (s.laneLength[t], brux::kMaxSteps);
             if (s.laneLength[t] < 32)
+            {
                 ASSERT_EQ (s.laneMask[t] >> s.laneLength[t], 0u) << "track " << t;
+            }
         }
         ASSERT_GE (s.bar, s.arcStartBar);
         ASSERT_GE (s.position16, lastPosition);
