@@ -17,6 +17,9 @@ PACKAGES=(
   # suil's GTK3 module (libsuil-0-0); import/convert take and store the screenshots,
   # xdotool and xwininfo find the windows, DejaVu gives the framework a font.
   imagemagick xdotool x11-utils libsuil-0-0 fonts-dejavu-core
+  # bench/editor_cpu.sh plays the stand-alone program into a dummy JACK server
+  # through ALSA's jack plug-in.
+  libasound2-plugins
   # A full DAW for the host tests: ardour7-lua builds sessions, ardour7-export renders them.
   ardour
 )

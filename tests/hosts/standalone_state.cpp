@@ -2,9 +2,11 @@
 // with the hosting fixture instrument FixtureSynth playing BAS (its macros
 // linked), the way the program saves a session it quits with. The slot
 // screenshots use it to show a hosted plug-in's window without walking
-// through the file dialog.
+// through the file dialog. With --playing it prepares instead a session with
+// SPELA on and no hosted plug-in, so the program composes and plays as soon
+// as it has an audio device (bench/editor_cpu.sh measures the editor then).
 //
-//   brux_standalone_state
+//   brux_standalone_state [--playing]
 //
 // Writes $HOME/.config/BRUX.settings; exit status 0 on success.
 
@@ -12,20 +14,34 @@
 
 #include <iostream>
 
-int main()
+int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     constexpr int kBas = 4;
+    const bool playing = argc > 1 && juce::String (argv[1]) == "--playing";
 
-    const auto bundle = juce::File (BRUX_FIXTURE_DIR).getChildFile ("FixtureSynth.vst3");
     auto processor = std::make_unique<BruxProcessor>();
-    const auto error = processor->hostRack().loadFile (kBas, bundle, false);
-    if (error.isNotEmpty())
+    if (playing)
     {
-        std::cerr << "brux_standalone_state: " << error << "\n";
-        return 1;
+        auto* spela = processor->getParameters().getParameter ("spela");
+        if (spela == nullptr)
+        {
+            std::cerr << "brux_standalone_state: no SPELA parameter\n";
+            return 1;
+        }
+        spela->setValueNotifyingHost (1.0f);
     }
-    processor->hostRack().autoLink (kBas);
+    else
+    {
+        const auto bundle = juce::File (BRUX_FIXTURE_DIR).getChildFile ("FixtureSynth.vst3");
+        const auto error = processor->hostRack().loadFile (kBas, bundle, false);
+        if (error.isNotEmpty())
+        {
+            std::cerr << "brux_standalone_state: " << error << "\n";
+            return 1;
+        }
+        processor->hostRack().autoLink (kBas);
+    }
 
     juce::MemoryBlock state;
     processor->getStateInformation (state);
