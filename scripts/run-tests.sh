@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs the whole test suite
-# (unit, processor, command-line and real-host tests), then
+# (unit, processor, editor, host rack, command-line and real-host tests), then
 #  - the fuzz tests of everything that reads outside input (saved states,
-#    MIDI files, pattern texts, sample data) in a build with AddressSanitizer
-#    and UndefinedBehaviorSanitizer, and
+#    MIDI files, pattern texts, sample data), the processor, the editor and
+#    the host rack in a build with AddressSanitizer and
+#    UndefinedBehaviorSanitizer, and
 #  - the tests that drive the instrument from two threads (an audio thread
 #    playing while the message thread reads the display, moves parameters,
-#    pins, changes sounds, learns, saves, restores and exports) in a build
-#    with ThreadSanitizer.
+#    pins, changes sounds, learns, saves, restores, exports, and opens and
+#    closes the editor) in a build with ThreadSanitizer.
+# The sanitizer builds instrument BRUX's own code and compile only the test
+# files their runs need (CMakeLists.txt); the framework's modules come from
+# the Release build through ccache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -42,8 +46,11 @@ HOME="$SAN_DIR/hosting-test-home" "$SAN_DIR/brux_hosting_tests" \
 
 TSAN_DIR="${BRUX_TSAN_DIR:-build-tsan}"
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRUX_SANITIZE=thread
-cmake --build "$TSAN_DIR" -j"$JOBS" --target brux_plugin_tests brux_unit_tests
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+cmake --build "$TSAN_DIR" -j"$JOBS" --target brux_plugin_tests brux_unit_tests brux_ui_tests
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/support/tsan.supp"
 "$TSAN_DIR/brux_unit_tests" --gtest_filter='SeqLock*:PinBoard*:FeatureLearnedStyle*'
 "$TSAN_DIR/brux_plugin_tests" --gtest_filter='Threads*:Pins*:Learned*'
+# The editor opened and closed a hundred times while audio runs.
+mkdir -p "$TSAN_DIR/ui-test-home"
+HOME="$TSAN_DIR/ui-test-home" LANG=C.UTF-8 "$TSAN_DIR/brux_ui_tests" --gtest_filter='EditorLifecycle*'
 echo "all tests passed"
