@@ -7,7 +7,8 @@
 // echo, soft clip) treats the soloed track exactly as in the full mix. The
 // loudness of a track is the RMS of the stereo output over the bars of the
 // groove in which that track has notes, so a track that drops out for a
-// breakdown is not counted quieter for it.
+// breakdown is not counted quieter for it (and one that plays in fewer than
+// an eighth of the bars is not counted at all).
 
 #include "CliArgs.h"
 #include "Commands.h"
@@ -33,6 +34,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace brux::cli
 {
@@ -172,6 +177,7 @@ struct TapState
     int track = 0;
     int firstBar = 0;
     double framesPerBar = 1.0;
+    int64_t start = 0; // the tap counts samples from the start of the run
 };
 
 void tapEvent (void* context, int64_t sample, const Event& e)
@@ -179,13 +185,28 @@ void tapEvent (void* context, int64_t sample, const Event& e)
     auto& t = *static_cast<TapState*> (context);
     if (e.lane != t.track)
         return;
-    const int bar = (int) std::floor ((double) sample / t.framesPerBar) - t.firstBar;
+    const int bar = (int) std::floor ((double) (sample + t.start) / t.framesPerBar) - t.firstBar;
     if (bar >= 0 && bar < (int) t.plays->size())
         (*t.plays)[(size_t) bar] = true;
 }
 
+// Denormals flushed to zero while a run plays, as the processor does for
+// every callback (decaying echo lines would otherwise crawl through them).
+class FlushDenormals
+{
+public:
+#if defined(__SSE__)
+    FlushDenormals() : saved (_mm_getcsr()) { _mm_setcsr (saved | 0x8040); }
+    ~FlushDenormals() { _mm_setcsr (saved); }
+
+private:
+    unsigned saved;
+#endif
+};
+
 SoloResult playSolo (const MixOptions& o, const Job& job)
 {
+    const FlushDenormals flush;
     TableParameters params;
     params.values[param::rSeed] = (float) job.seed;
     params.values[param::rStil] = (float) (job.style + 1);
@@ -206,13 +227,13 @@ SoloResult playSolo (const MixOptions& o, const Job& job)
     r.plays.assign ((size_t) bars, false);
     r.kit.assign ((size_t) bars, -1);
 
-    const double framesPerBar = 4.0 * 60.0 / o.bpm * o.rate;
-    TapState tap { &r.plays, job.track, o.fromBar, framesPerBar };
-    core->setEventTap (tapEvent, &tap);
-
     // The music is a function of the bar position, so the run may start one
     // bar before the groove: that bar lets tails and echoes settle in.
+    const double framesPerBar = 4.0 * 60.0 / o.bpm * o.rate;
     const int64_t start = (int64_t) std::ceil ((o.fromBar - 1) * framesPerBar);
+    TapState tap { &r.plays, job.track, o.fromBar, framesPerBar, start };
+    core->setEventTap (tapEvent, &tap);
+
     const int64_t end = (int64_t) std::ceil (o.toBar * framesPerBar);
     std::array<float, kMaxSubBlock> left {}, right {};
     const int followEvery = std::max (1, (int) (0.1 * o.rate / kMaxSubBlock)); // the processor's 100 ms timer
@@ -243,7 +264,7 @@ SoloResult playSolo (const MixOptions& o, const Job& job)
         }
         pos += n;
         if (++blocks % followEvery == 0)
-            sounds.followKit();
+            sounds.followKit(); // what the processor's timer does every 100 ms
     }
     return r;
 }
@@ -310,11 +331,16 @@ int runMixCheck (const std::vector<std::string>& args)
             for (int t = 0; t < kNumTracks; ++t)
                 jobs.push_back ({ style, o.firstSeed + s, t });
     std::vector<SoloResult> results (jobs.size());
-    std::atomic<size_t> next { 0 };
+    std::atomic<size_t> next { 0 }, done { 0 };
     const auto work = [&]
     {
         for (size_t k; (k = next++) < jobs.size();)
+        {
             results[k] = playSolo (o, jobs[k]);
+            const size_t finished = ++done;
+            if (finished * 20 / jobs.size() != (finished - 1) * 20 / jobs.size())
+                std::fprintf (stderr, "mixcheck: %zu of %zu runs\n", finished, jobs.size());
+        }
     };
     std::vector<std::thread> threads;
     for (int j = 1; j < std::min<int> (o.jobs, (int) jobs.size()); ++j)
@@ -355,9 +381,12 @@ int runMixCheck (const std::vector<std::string>& args)
             for (int t = 0; t < kNumTracks; ++t, ++k)
             {
                 const SoloResult& r = results[k];
+                // A track that plays in fewer than an eighth of the bars only
+                // drops in (a fill, a breakdown); its loudness says nothing.
+                const auto played = std::count (r.plays.begin(), r.plays.end(), true);
                 double e = 0, f = 0;
                 for (size_t b = 0; b < r.energy.size(); ++b)
-                    if (r.plays[b])
+                    if (r.plays[b] && played * 8 >= (long) r.plays.size())
                     {
                         e += r.energy[b];
                         f += (double) r.frames[b];

@@ -30,23 +30,23 @@ Buf metalHit (Rng& rng, int modes, double low, double high, double decay, double
     return b;
 }
 
-// A cymbal crash: dense metal modes and a wash of noise.
-Buf crash (Rng& rng, double length, double decay, double noiseLevel, int modeCount)
+// A cymbal crash: a wash that blooms after the hit over dense high modes,
+// with a short clang at the hit and no stick ping.
+Buf crash (Rng& rng, double length, double decay, double washLevel, int modeCount)
 {
-    HatSpec h;
-    h.length = length;
-    h.decay = decay;
-    h.metal = 0.4;
-    h.noise = noiseLevel;
-    h.hpHz = 2000;
-    h.bpQ = 0.0;
-    h.modes = 1.2;
-    h.modeCount = modeCount;
-    h.modeLow = 350;
-    h.modeHigh = 14000;
-    h.modeDecay = length * 0.8;
-    h.attack = 0.001;
-    return hat (h, rng);
+    CymbalSpec c;
+    c.length = length;
+    c.decay = decay;
+    c.modeCount = modeCount;
+    c.modeLow = 2500;
+    c.modeHigh = 16000;
+    c.wash = washLevel;
+    c.washLow = 4000;
+    c.swell = 0.06;
+    c.ping = 0.0;
+    c.clang = 0.3;
+    c.clangDecay = 0.4;
+    return cymbal (c, rng);
 }
 } // namespace
 
@@ -122,9 +122,13 @@ Sound T04_Subway_Hum (Rng& rng)
     const double len = 8.0;
     double ph[6] {};
     Brown bl, br;
-    Svf lpl, lpr, screech;
+    // The rumble is a band from 32 Hz to 120 Hz: what lies under it is felt
+    // by no one and only eats headroom.
+    Svf lpl, lpr, hpl, hpr, screech;
     lpl.set (120, 0.7);
     lpr.set (120, 0.7);
+    hpl.set (32, 0.7);
+    hpr.set (32, 0.7);
     screech.set (2500, 8.0);
     Buf l ((size_t) framesFor (len)), r ((size_t) framesFor (len));
     for (int i = 0; i < (int) l.size(); ++i)
@@ -143,8 +147,9 @@ Sound T04_Subway_Hum (Rng& rng)
         const double rumble = 0.8 + 2.5 * pass;
         const double sq = screech.peak (rng.bi()) * pass * 0.15 * (1.0 + std::sin (kTwoPi * 0.9 * t));
         const double env = std::min (1.0, t / 0.8) * std::min (1.0, (len - t) / 1.0);
-        l[(size_t) i] = (float) ((0.3 * hum + rumble * lpl.lowpass (bl.tick (rng.bi())) + sq) * env);
-        r[(size_t) i] = (float) ((0.3 * hum + rumble * lpr.lowpass (br.tick (rng.bi())) + sq * 0.7) * env);
+        l[(size_t) i] = (float) ((0.3 * hum + rumble * hpl.highpass (lpl.lowpass (bl.tick (rng.bi()))) + sq) * env);
+        r[(size_t) i] = (float) ((0.3 * hum + rumble * hpr.highpass (lpr.lowpass (br.tick (rng.bi()))) + sq * 0.7)
+                                 * env);
     }
     return stereoOf (l, r);
 }
@@ -301,8 +306,9 @@ Sound T10_Machine_Room (Rng& rng)
     const double len = 8.0;
     double ph = 0, whine = 0;
     Brown br;
-    Svf lp;
+    Svf lp, hp;
     lp.set (300, 0.7);
+    hp.set (32, 0.7); // the floor's rumble, not the air pressure under it
     Buf base = render (len,
                        [&] (double t)
                        {
@@ -312,7 +318,7 @@ Sound T10_Machine_Room (Rng& rng)
                            const double w = std::sin (kTwoPi * whine) * 0.05;
                            whine += (1200.0 + 80.0 * std::sin (kTwoPi * 0.3 * t)) / kRate;
                            whine -= std::floor (whine);
-                           return 0.25 * hum + 0.8 * lp.lowpass (br.tick (rng.bi())) + w;
+                           return 0.25 * hum + 0.8 * hp.highpass (lp.lowpass (br.tick (rng.bi()))) + w;
                        });
     fadeEnds (base, 0.5, 0.8);
     Sound s = stereoOf (base, base);
@@ -449,15 +455,15 @@ Sound X02_Downlifter (Rng& rng)
 
 Sound X03_Crash (Rng& rng)
 {
-    Buf l = crash (rng, 4.0, 1.6, 0.7, 90);
-    Buf r = crash (rng, 4.0, 1.6, 0.7, 90);
+    Buf l = crash (rng, 4.0, 3.2, 0.8, 70);
+    Buf r = crash (rng, 4.0, 3.2, 0.8, 70);
     return stereoOf (l, r);
 }
 
 Sound X04_Crash_Reverse (Rng& rng)
 {
-    Buf l = crash (rng, 2.5, 1.2, 0.7, 70);
-    Buf r = crash (rng, 2.5, 1.2, 0.7, 70);
+    Buf l = crash (rng, 2.5, 2.2, 0.8, 60);
+    Buf r = crash (rng, 2.5, 2.2, 0.8, 60);
     l = reversed (l);
     r = reversed (r);
     fadeEnds (l, 0.3, 0.005);
@@ -715,8 +721,8 @@ Sound X13_Riser_Grind_138 (Rng& rng)
 
 Sound X14_Crash_Clean (Rng& rng)
 {
-    Buf l = crash (rng, 3.5, 1.3, 0.4, 60);
-    Buf r = crash (rng, 3.5, 1.3, 0.4, 60);
+    Buf l = crash (rng, 3.5, 2.6, 0.45, 60);
+    Buf r = crash (rng, 3.5, 2.6, 0.45, 60);
     return stereoOf (l, r);
 }
 

@@ -120,16 +120,16 @@ Sound K03_Distorted (Rng& rng)
 Sound K04_Minimal_Tight (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 62;
+    k.endHz = 66;
     k.startHz = 220;
     k.sweep = 0.035;
     k.curve = 0.2;
-    k.hold = 0.005;
-    k.decay = 0.18;
+    k.hold = 0.035;
+    k.decay = 0.15;
     k.length = 0.3;
     k.click = 0.2;
     k.clickHz = 5000;
-    k.drive = 1.2;
+    k.drive = 2.2;
     return Sound::mono (kick (k, rng));
 }
 
@@ -158,8 +158,9 @@ Sound K06_Industrial_Crushed (Rng& rng)
     k.startHz = 320;
     k.sweep = 0.06;
     k.hold = 0.03;
-    k.decay = 0.45;
-    k.length = 0.6;
+    // Short: the crushing carries it, and the clipped kick keeps the longer body.
+    k.decay = 0.36;
+    k.length = 0.5;
     k.click = 0.4;
     k.noise = 0.3;
     k.noiseHz = 800;
@@ -210,8 +211,8 @@ Sound K09_Sub_Boom_F (Rng& rng)
     k.sweep = 0.08;
     k.curve = 0.3;
     k.hold = 0.08;
-    k.decay = 1.4;
-    k.length = 1.8;
+    k.decay = 1.7;
+    k.length = 2.1;
     k.click = 0.1;
     k.clickHz = 2000;
     k.drive = 1.3;
@@ -221,16 +222,18 @@ Sound K09_Sub_Boom_F (Rng& rng)
 Sound K10_Click_Thump (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 60;
+    // A loud click on a short thump that still carries the beat.
+    k.endHz = 52;
     k.startHz = 180;
     k.sweep = 0.03;
-    k.hold = 0.0;
-    k.decay = 0.22;
-    k.length = 0.35;
-    k.click = 0.7;
+    k.hold = 0.03;
+    k.decay = 0.3;
+    k.length = 0.4;
+    k.click = 0.45;
     k.clickHz = 3000;
     k.clickDecay = 0.004;
-    k.tick = 0.9;
+    k.tick = 0.35;
+    k.drive = 1.6;
     return Sound::mono (kick (k, rng));
 }
 
@@ -294,7 +297,8 @@ Sound K14_Rost_Kick_F (Rng& rng)
     k.startHz = 210;
     k.sweep = 0.07;
     k.hold = 0.03;
-    k.decay = 0.45;
+    k.decay = 0.4;
+    k.harmonic = 0.35;
     k.length = 0.65;
     k.click = 0.3;
     k.drive = 3.5;
@@ -355,22 +359,32 @@ Sound K16_Anghammare (Rng& rng)
 
 Sound K17_Bunker_Long_F (Rng& rng)
 {
+    // Driven hard and kept dark, with the concrete room answering above the
+    // sub: a long kick that growls rather than booms.
     KickSpec k;
     k.endHz = kF1Hz;
     k.startHz = 170;
     k.sweep = 0.08;
     k.hold = 0.05;
-    k.decay = 1.2;
-    k.length = 1.6;
+    k.decay = 0.9;
+    k.harmonic = 0.3;
+    k.length = 1.4;
     k.click = 0.15;
-    k.drive = 1.8;
-    k.toneHz = 1800;
-    k.sub = 0.35;
-    k.subDecay = 1.6;
-    k.noise = 0.15;
+    k.drive = 5.5;
+    k.shaper = 3;
+    k.toneHz = 900;
+    k.sub = 0.3;
+    k.subDecay = 1.2;
+    k.noise = 0.25;
     k.noiseHz = 120;
     k.noiseDecay = 0.3; // the concrete room's low air
-    return Sound::mono (kick (k, rng));
+    RoomSettings rs;
+    rs.size = 0.7;
+    rs.scale = 0.5;
+    rs.wet = 0.1;
+    rs.damp = 0.6;
+    rs.lowCut = 200;
+    return Sound::mono (monoOf (room (kick (k, rng), rs, 1.5)));
 }
 
 Sound K18_Tunga_Vals (Rng& rng)
@@ -394,16 +408,17 @@ Sound K18_Tunga_Vals (Rng& rng)
 
 Sound K19_Tech_House (Rng& rng)
 {
+    // Rounder and lower than the hardgroove kicks, with a longer body.
     KickSpec k;
-    k.endHz = 56;
-    k.startHz = 230;
-    k.sweep = 0.045;
-    k.hold = 0.015;
-    k.decay = 0.33;
-    k.length = 0.45;
-    k.click = 0.25;
+    k.endHz = 48;
+    k.startHz = 210;
+    k.sweep = 0.05;
+    k.hold = 0.04;
+    k.decay = 0.4;
+    k.length = 0.6;
+    k.click = 0.2;
     k.clickHz = 5500;
-    k.drive = 1.4;
+    k.drive = 1.3;
     k.toneHz = 10000;
     return Sound::mono (kick (k, rng));
 }
@@ -416,8 +431,9 @@ Sound K20_Round_Deep_F (Rng& rng)
     k.sweep = 0.07;
     k.curve = 0.35;
     k.hold = 0.03;
-    k.decay = 0.75;
-    k.length = 1.0;
+    k.decay = 0.85;
+    k.harmonic = 0.45;
+    k.length = 1.1;
     k.click = 0.05;
     k.drive = 0.9;
     return Sound::mono (kick (k, rng));
@@ -426,18 +442,21 @@ Sound K20_Round_Deep_F (Rng& rng)
 Sound K21_Tribal_Tom_Kick (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 75;
+    k.endHz = 78;
     k.startHz = 160;
     k.sweep = 0.05;
-    k.hold = 0.01;
+    k.hold = 0.04;
     k.decay = 0.4;
+    k.drive = 1.5;
     k.length = 0.55;
-    k.overtone = 0.45;
-    k.click = 0.2;
+    // The tom's second mode and the slap of the hand on the skin ride high
+    // over the kick's body.
+    k.overtone = 0.8;
+    k.click = 0.3;
     k.clickHz = 1800;
-    k.noise = 0.2;
-    k.noiseHz = 500;
-    k.noiseDecay = 0.02;
+    k.noise = 0.32;
+    k.noiseHz = 900;
+    k.noiseDecay = 0.03;
     return Sound::mono (kick (k, rng));
 }
 
@@ -450,9 +469,10 @@ Sound K22_Grund_Techno_F (Rng& rng)
     k.hold = 0.03;
     k.decay = 0.6;
     k.length = 0.8;
-    k.click = 0.3;
+    // The plain kick: little click, so its body does the work.
+    k.click = 0.18;
     k.clickHz = 4000;
-    k.tick = 0.2;
+    k.tick = 0.1;
     k.drive = 1.6;
     return Sound::mono (kick (k, rng));
 }
@@ -477,17 +497,19 @@ Sound K23_Peak_Punch (Rng& rng)
 
 Sound K24_Berlin_Deep_F (Rng& rng)
 {
+    // Deep but not long: a driven, rounded body with a low knock in it.
     KickSpec k;
     k.endHz = kF1Hz;
     k.startHz = 180;
     k.sweep = 0.07;
     k.hold = 0.04;
-    k.decay = 0.8;
-    k.length = 1.0;
+    k.decay = 0.55;
+    k.length = 0.8;
     k.click = 0.15;
     k.clickHz = 2500;
-    k.drive = 2.2;
-    k.toneHz = 1200;
+    k.overtone = 0.25;
+    k.drive = 3.0;
+    k.toneHz = 1000;
     return Sound::mono (kick (k, rng));
 }
 
@@ -511,15 +533,15 @@ Sound K25_Hardgroove_Tight (Rng& rng)
 Sound K26_Rund_Minimal (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 58;
-    k.startHz = 140;
+    k.endHz = 61;
+    k.startHz = 130;
     k.sweep = 0.05;
     k.curve = 0.35;
-    k.hold = 0.015;
-    k.decay = 0.3;
+    k.hold = 0.04;
+    k.decay = 0.34;
     k.length = 0.42;
     k.click = 0.0;
-    k.drive = 0.8;
+    k.drive = 1.4;
     return Sound::mono (kick (k, rng));
 }
 
@@ -543,18 +565,19 @@ Sound K27_909_Classic (Rng& rng)
 
 Sound K28_Lang_Svans_F (Rng& rng)
 {
+    // A punch that falls back quickly onto a very long, quieter tail.
     KickSpec k;
     k.endHz = kF1Hz;
     k.startHz = 200;
     k.sweep = 0.065;
-    k.hold = 0.08;
-    k.decay = 1.8;
-    k.length = 2.2;
+    k.hold = 0.01;
+    k.decay = 2.8;
+    k.length = 3.2;
     k.click = 0.2;
-    k.drive = 1.5;
-    k.sub = 0.3;
-    k.subDecay = 2.0;
-    return Sound::mono (kick (k, rng));
+    k.drive = 1.2;
+    Buf b = kick (k, rng);
+    mapBuf (b, [] (double x, double t) { return x * (0.4 + 0.6 * std::exp (-t / 0.06)); });
+    return Sound::mono (b);
 }
 
 Sound K29_Stad_Kick_F (Rng& rng)
@@ -585,70 +608,96 @@ Sound K29_Stad_Kick_F (Rng& rng)
 
 namespace
 {
+// A closed hat. Its metal reaches down to 2.5 kHz, a band of noise around
+// 3 kHz gives it a body and little of it lies above 10 kHz: the sample track
+// low-passes hats at 3 to 12 kHz (dark styles at the low end, and the filter
+// lanes sweep lower still), so a hat made of the air above 8 kHz vanishes
+// under it. A little drive evens out the noise's spikes so the hit carries.
 HatSpec closedHat (double length, double decay)
 {
     HatSpec h;
     h.length = length;
     h.decay = decay;
     h.gateAt = length * 0.92;
+    h.hpHz = 2500;
+    h.bpHz = 6500;
+    h.bpQ = 0.5;
+    h.lpHz = 10000;
+    h.body = 1.0;
+    h.bodyHz = 2600;
+    h.drive = 2.4;
     return h;
 }
-HatSpec ride (double length)
+
+// An open hat, shaped like the closed ones for the same reason: it rings in
+// the band the sample track lets through.
+HatSpec openHat (double length, double decay)
 {
     HatSpec h;
     h.length = length;
-    h.decay = 1.2;
-    h.metal = 0.15;
-    h.noise = 0.25;
-    h.hpHz = 3000;
-    h.bpQ = 0.0;
-    h.modes = 1.0;
-    h.modeCount = 50;
-    h.modeLow = 400;
-    h.modeHigh = 12000;
-    h.modeDecay = 2.8;
-    h.bell = 0.6;
-    h.bellHz = 640;
+    h.decay = decay;
+    h.hpHz = 2800;
+    h.bpHz = 7000;
+    h.bpQ = 0.5;
+    h.lpHz = 12000;
+    h.body = 0.6;
+    h.bodyHz = 3000;
+    h.drive = 1.4;
     return h;
+}
+// A ride: the stick's ping over a long shimmering wash, a little bell.
+CymbalSpec ride (double length)
+{
+    CymbalSpec c;
+    c.length = length;
+    c.decay = length * 0.85;
+    c.modes = 1.0;
+    c.modeCount = 60;
+    c.wash = 0.3;
+    c.ping = 0.55;
+    c.pingDecay = 0.3;
+    c.clang = 0.12;
+    c.bell = 0.2;
+    c.bellHz = 640;
+    c.bellDecay = 0.5;
+    return c;
 }
 } // namespace
 
 Sound H01_Closed (Rng& rng)
 {
-    HatSpec h = closedHat (0.14, 0.07);
+    HatSpec h = closedHat (0.14, 0.085);
     return Sound::mono (hat (h, rng));
 }
 
 Sound H02_Closed_Short (Rng& rng)
 {
-    HatSpec h = closedHat (0.07, 0.035);
+    HatSpec h = closedHat (0.1, 0.075);
     h.metal = 0.4;
     h.noise = 0.6;
-    h.hpHz = 8000;
-    h.bpHz = 11000;
+    h.hpHz = 2600;
+    h.bpHz = 8000;
+    h.lpHz = 12000;
+    h.drive = 2.2;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H03_Open (Rng& rng)
 {
-    HatSpec h;
-    h.length = 0.7;
-    h.decay = 0.5;
+    HatSpec h = openHat (0.7, 0.5);
     h.metal = 0.6;
     h.noise = 0.45;
-    h.hpHz = 6500;
-    h.bpHz = 9500;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H04_Ride (Rng& rng)
 {
-    return Sound::mono (hat (ride (3.5), rng));
+    return Sound::mono (cymbal (ride (3.5), rng));
 }
 
 Sound H05_Closed_12bit (Rng& rng)
 {
-    HatSpec h = closedHat (0.12, 0.06);
+    HatSpec h = closedHat (0.12, 0.07);
     h.bits = 12;
     h.rateRatio = 0.6;
     return Sound::mono (hat (h, rng));
@@ -656,12 +705,12 @@ Sound H05_Closed_12bit (Rng& rng)
 
 Sound H06_Industrial_6bit (Rng& rng)
 {
-    HatSpec h = closedHat (0.13, 0.08);
+    HatSpec h = closedHat (0.13, 0.085);
     h.metal = 0.7;
     h.noise = 0.4;
-    h.hpHz = 5000;
-    h.bpHz = 8000;
-    h.drive = 2.0;
+    h.hpHz = 3000;
+    h.bpHz = 7000;
+    h.drive = 2.5;
     h.bits = 6;
     h.rateRatio = 0.5;
     return Sound::mono (hat (h, rng));
@@ -669,20 +718,21 @@ Sound H06_Industrial_6bit (Rng& rng)
 
 Sound H07_Ride_Pitched_Verb (Rng& rng)
 {
-    HatSpec h = ride (2.5);
-    h.metalScale = 0.7;
-    h.modeLow = 280;
-    h.modeHigh = 8000;
-    h.bellHz = 450;
-    h.bell = 0.5;
-    h.decay = 1.8;
-    h.modeDecay = 2.5;
+    // Tuned lower, with a clear bell note, in a bright hall that keeps the
+    // shimmer (the room's low end is cut, its top left open).
+    CymbalSpec c = ride (2.5);
+    c.modeLow = 2200;
+    c.modeHigh = 12000;
+    c.bell = 0.35;
+    c.bellHz = 450;
+    c.bellDecay = 0.8;
     RoomSettings rs;
     rs.scale = 1.3;
     rs.size = 0.88;
     rs.wet = 0.35;
-    rs.damp = 0.4;
-    return room (hat (h, rng), rs, 4.0);
+    rs.damp = 0.15;
+    rs.lowCut = 2000;
+    return room (cymbal (c, rng), rs, 4.0);
 }
 
 Sound H08_Open_Long_Metal (Rng& rng)
@@ -692,7 +742,7 @@ Sound H08_Open_Long_Metal (Rng& rng)
     h.decay = 1.2;
     h.metal = 0.9;
     h.noise = 0.2;
-    h.hpHz = 5000;
+    h.hpHz = 3000;
     h.bpHz = 8000;
     h.bpQ = 0.5;
     h.modes = 0.5;
@@ -705,11 +755,11 @@ Sound H08_Open_Long_Metal (Rng& rng)
 
 Sound H09_Hard_Closed_Dist (Rng& rng)
 {
-    HatSpec h = closedHat (0.13, 0.06);
+    HatSpec h = closedHat (0.13, 0.07);
     h.metal = 0.6;
     h.noise = 0.5;
     h.drive = 4.0;
-    h.hpHz = 6000;
+    h.hpHz = 2800;
     return Sound::mono (hat (h, rng));
 }
 
@@ -731,19 +781,21 @@ Sound H10_Open_Trash (Rng& rng)
 
 Sound H11_Ride_Crunch (Rng& rng)
 {
-    HatSpec h = ride (2.5);
-    h.drive = 3.0;
-    h.bits = 7;
-    h.rateRatio = 0.6;
-    return Sound::mono (hat (h, rng));
+    Buf b = cymbal (ride (2.5), rng);
+    normalise (b, 1.0);
+    Decimator dec;
+    for (auto& x : b)
+        x = (float) dec.tick (crush (std::tanh (x * 3.0), 7), 0.6);
+    return Sound::mono (b);
 }
 
 Sound H12_Hat_Tape_909 (Rng& rng)
 {
-    HatSpec h = closedHat (0.13, 0.07);
+    HatSpec h = closedHat (0.13, 0.08);
     h.metal = 0.5;
     h.noise = 0.55;
-    h.hpHz = 7000;
+    h.hpHz = 3000;
+    h.drive = 0.0; // the tape below does the saturating
     Buf b = hat (h, rng);
     // Tape: soft asymmetric saturation, a little top lost, a slow wobble in level.
     normalise (b, 1.0);
@@ -754,10 +806,10 @@ Sound H12_Hat_Tape_909 (Rng& rng)
 
 Sound H13_Hat_Shuffle_Fat (Rng& rng)
 {
-    HatSpec h = closedHat (0.11, 0.065);
+    HatSpec h = closedHat (0.11, 0.07);
     h.body = 0.5;
     h.bodyHz = 3000;
-    h.hpHz = 4000;
+    h.hpHz = 2800;
     h.metal = 0.5;
     h.noise = 0.6;
     Buf b = hat (h, rng);
@@ -769,42 +821,45 @@ Sound H13_Hat_Shuffle_Fat (Rng& rng)
 
 Sound H14_Hat_Closed_Crisp (Rng& rng)
 {
-    HatSpec h = closedHat (0.1, 0.045);
+    // The crispest of the closed hats: its band sits highest, but it still
+    // reaches down to 3 kHz.
+    HatSpec h = closedHat (0.1, 0.06);
     h.metal = 0.3;
     h.noise = 0.7;
-    h.hpHz = 9000;
-    h.bpHz = 12000;
+    h.hpHz = 3000;
+    h.bpHz = 9000;
+    h.lpHz = 13000;
     h.bpQ = 0.6;
+    h.drive = 2.0;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H15_Hat_Open_House (Rng& rng)
 {
-    HatSpec h;
-    h.length = 0.7;
-    h.decay = 0.5;
+    HatSpec h = openHat (0.7, 0.5);
     h.metal = 0.45;
     h.noise = 0.55;
-    h.hpHz = 7500;
-    h.bpHz = 10500;
+    h.bpHz = 8500;
+    h.lpHz = 14000;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H16_Ride_Tech (Rng& rng)
 {
-    HatSpec h = ride (2.8);
-    h.metal = 0.3;
-    h.noise = 0.45;
-    h.bell = 0.3;
-    h.modeDecay = 3.0;
-    h.decay = 2.0;
-    h.hpHz = 4000;
-    return Sound::mono (hat (h, rng));
+    // Thinner and hissier: more wash, a harder ping, hardly any bell.
+    CymbalSpec c = ride (2.8);
+    c.wash = 0.6;
+    c.washLow = 6000;
+    c.ping = 0.7;
+    c.pingDecay = 0.2;
+    c.bell = 0.06;
+    c.modeLow = 4000;
+    return Sound::mono (cymbal (c, rng));
 }
 
 Sound H17_Closed_Clean (Rng& rng)
 {
-    HatSpec h = closedHat (0.12, 0.055);
+    HatSpec h = closedHat (0.12, 0.07);
     h.metal = 0.45;
     h.noise = 0.5;
     return Sound::mono (hat (h, rng));
@@ -812,18 +867,17 @@ Sound H17_Closed_Clean (Rng& rng)
 
 Sound H18_Closed_Tight (Rng& rng)
 {
-    HatSpec h = closedHat (0.07, 0.03);
+    HatSpec h = closedHat (0.1, 0.075);
     h.metal = 0.4;
     h.noise = 0.55;
-    h.hpHz = 8500;
+    h.hpHz = 2700;
+    h.drive = 2.0;
     return Sound::mono (hat (h, rng));
 }
 
 Sound H19_Open_Clean (Rng& rng)
 {
-    HatSpec h;
-    h.length = 0.6;
-    h.decay = 0.42;
+    HatSpec h = openHat (0.6, 0.42);
     h.metal = 0.5;
     h.noise = 0.5;
     return Sound::mono (hat (h, rng));
@@ -831,25 +885,27 @@ Sound H19_Open_Clean (Rng& rng)
 
 Sound H20_Ride_Clean (Rng& rng)
 {
-    HatSpec h = ride (4.0);
-    h.modeCount = 60;
-    h.bell = 0.5;
-    h.decay = 1.5;
-    h.modeDecay = 3.2;
-    return Sound::mono (hat (h, rng));
+    // Long and even: the modes carry it, little wash, a round bell.
+    CymbalSpec c = ride (4.0);
+    c.modeCount = 80;
+    c.wash = 0.15;
+    c.bell = 0.3;
+    c.bellDecay = 0.7;
+    return Sound::mono (cymbal (c, rng));
 }
 
 Sound H21_Hat_Pedal (Rng& rng)
 {
-    HatSpec h = closedHat (0.12, 0.06);
+    HatSpec h = closedHat (0.12, 0.07);
     h.metal = 0.5;
     h.noise = 0.4;
-    h.hpHz = 5000;
-    h.bpHz = 7000;
-    h.lpHz = 11000;
-    h.body = 0.3;
-    h.bodyHz = 1800;
+    h.hpHz = 2500;
+    h.bpHz = 6000;
+    h.lpHz = 10000;
+    h.body = 0.8;
+    h.bodyHz = 2200;
     h.attack = 0.002;
+    h.drive = 1.8;
     return Sound::mono (hat (h, rng));
 }
 
@@ -861,8 +917,8 @@ Sound H22_Shaker_Clean (Rng& rng)
     h.attack = 0.025;
     h.metal = 0.0;
     h.noise = 1.0;
-    h.hpHz = 5000;
-    h.bpHz = 8000;
+    h.hpHz = 3500;
+    h.bpHz = 7500;
     h.bpQ = 1.0;
     h.gateAt = 0.19;
     return Sound::mono (hat (h, rng));
@@ -970,7 +1026,7 @@ Sound C04_Snare_Noise_Industrial (Rng& rng)
 
 Sound C05_Rim (Rng& rng)
 {
-    return Sound::mono (rim (rng, { { 1700, 1.0, 0.05 }, { 520, 0.5, 0.04 }, { 2850, 0.3, 0.03 } }, 0.12));
+    return Sound::mono (driven (rim (rng, { { 1700, 1.0, 0.07 }, { 520, 0.5, 0.06 }, { 2850, 0.3, 0.04 } }, 0.14), 1.5));
 }
 
 Sound C06_Clap_Layer_Verb (Rng& rng)
@@ -1192,7 +1248,7 @@ Sound C18_Snare_Fat (Rng& rng)
 
 Sound C19_Rim_909 (Rng& rng)
 {
-    return Sound::mono (rim (rng, { { 1650, 1.0, 0.04 }, { 455, 0.6, 0.03 }, { 3300, 0.2, 0.02 } }, 0.08));
+    return Sound::mono (driven (rim (rng, { { 1650, 1.0, 0.06 }, { 455, 0.6, 0.045 }, { 3300, 0.2, 0.03 } }, 0.1), 1.5));
 }
 
 } // namespace recipes

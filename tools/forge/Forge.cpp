@@ -49,8 +49,28 @@ uint64_t seedOf (const char* name)
     return h;
 }
 
-// Makes the raw recipe output fit to ship: finite, bounded in length, no DC,
-// silent tail trimmed, peak at -0.6 dBFS.
+// A club system plays the low end in mono: below the crossover both sides
+// carry their sum, so a wide sound keeps its bass when the two sides meet.
+// The crossover is a Linkwitz-Riley pair, so a sound that is already mono
+// comes through with its level untouched.
+void monoLowEnd (Sound& s)
+{
+    constexpr double crossover = 180.0;
+    Svf lowL[2], lowR[2], highL[2], highR[2];
+    for (Svf* f : { lowL, lowR, highL, highR })
+        for (int k = 0; k < 2; ++k)
+            f[k].set (crossover, 0.70710678);
+    for (size_t i = 0; i < s.l.size(); ++i)
+    {
+        const double l = s.l[i], r = s.r[i];
+        const double low = 0.5 * (lowL[1].lowpass (lowL[0].lowpass (l)) + lowR[1].lowpass (lowR[0].lowpass (r)));
+        s.l[i] = (float) (highL[1].highpass (highL[0].highpass (l)) + low);
+        s.r[i] = (float) (highR[1].highpass (highR[0].highpass (r)) + low);
+    }
+}
+
+// Makes the raw recipe output fit to ship: finite, bounded in length, nothing
+// below 20 Hz, a mono low end, silent tail trimmed, peak at -0.6 dBFS.
 void finish (Sound& s)
 {
     std::vector<Buf*> chans { &s.l };
@@ -72,11 +92,18 @@ void finish (Sound& s)
         for (auto& x : *b)
             if (! std::isfinite (x))
                 x = 0.0f;
-        // A gentle high-pass at 8 Hz removes offsets without touching the sub.
-        OnePole lp;
+        // Nothing below 20 Hz is music: a fourth-order Butterworth high-pass
+        // there takes out offsets and sub-sonic swells (which a club system
+        // cannot play but its limiter reacts to) and leaves a 41 Hz kick
+        // within 0.02 dB.
+        Svf a, c;
+        a.set (20.0, 0.5411961);
+        c.set (20.0, 1.3065630);
         for (auto& x : *b)
-            x = (float) (x - lp.lowpass (x, 8.0));
+            x = (float) c.highpass (a.highpass (x));
     }
+    if (s.isStereo())
+        monoLowEnd (s);
     // Trim the tail once every channel is 90 dB below the peak.
     double peak = 0;
     for (Buf* b : chans)

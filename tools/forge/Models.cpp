@@ -39,6 +39,8 @@ Buf kick (const KickSpec& s, Rng& rng)
         const double env = t < s.hold ? 1.0 : std::exp (-6.9078 * (t - s.hold) / s.decay);
         const double sine = std::sin (kTwoPi * ph);
         double x = sine * env;
+        if (s.harmonic > 0)
+            x += s.harmonic * std::sin (2.0 * kTwoPi * ph) * env;
         if (s.overtone > 0)
             x += s.overtone * std::sin (kTwoPi * ph2) * std::exp (-6.9078 * t / (0.35 * s.decay));
         ph += f / kRate;
@@ -140,6 +142,71 @@ Buf hat (const HatSpec& s, Rng& rng)
         out[(size_t) i] = (float) x;
     }
     fadeEnds (out, 0.0, std::min (0.02, s.length * 0.2));
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+Buf cymbal (const CymbalSpec& s, Rng& rng)
+{
+    const int n = framesFor (s.length);
+    Buf exc = noiseBurst (rng, 0.004, 0.0012, 1000.0, 16000.0, n);
+    addInto (exc, mallet (0.0002, n), 0.4);
+
+    std::vector<Mode> high;
+    for (int k = 0; k < s.modeCount; ++k)
+    {
+        const double f = s.modeLow * std::pow (s.modeHigh / s.modeLow, rng.uni());
+        const double amp = rng.range (0.5, 1.0);
+        const double t60 = s.decay * std::pow (s.modeLow / f, 0.15) * rng.range (0.75, 1.25);
+        high.push_back ({ f, amp, t60 });
+        // Its twin a few hertz away: the pair beats, which is the shimmer.
+        high.push_back ({ f * (1.0 + rng.range (0.0004, 0.0025)), amp * rng.range (0.6, 1.0), t60 });
+    }
+    Buf out = modalBank (exc, high, n);
+    normalise (out, s.modes);
+
+    if (s.wash > 0)
+    {
+        Svf a, b;
+        a.set (s.washLow, 0.707);
+        b.set (s.washLow, 0.707);
+        Buf wash ((size_t) n);
+        for (int i = 0; i < n; ++i)
+        {
+            const double t = timeOf (i);
+            const double bloom = s.swell > 0 ? 0.35 + 0.65 * (1.0 - std::exp (-t / s.swell)) : 1.0;
+            wash[(size_t) i] = (float) (b.highpass (a.highpass (rng.bi())) * bloom * std::exp (-6.9078 * t / s.decay));
+        }
+        normalise (wash, s.wash);
+        addInto (out, wash);
+    }
+    const auto addModes = [&] (const std::vector<Mode>& modes, double level)
+    {
+        Buf b = modalBank (exc, modes, n);
+        normalise (b, level);
+        addInto (out, b);
+    };
+    if (s.ping > 0)
+        addModes (metalModes (rng, 14, 1500.0, 5000.0, s.pingDecay, 0.2), s.ping);
+    if (s.clang > 0)
+        addModes (metalModes (rng, 12, 400.0, 2500.0, s.clangDecay, 0.3), s.clang);
+    if (s.bell > 0)
+    {
+        const double d = s.bellDecay;
+        addModes ({ { s.bellHz, 1.0, d },
+                    { s.bellHz * 1.504, 0.7, d * 0.8 },
+                    { s.bellHz * 2.331, 0.8, d * 0.7 },
+                    { s.bellHz * 2.953, 0.5, d * 0.6 },
+                    { s.bellHz * 4.112, 0.45, d * 0.5 },
+                    { s.bellHz * 5.37, 0.3, d * 0.4 } },
+                  s.bell);
+    }
+    // Nothing of a cymbal lives under 250 Hz.
+    Svf hp;
+    hp.set (250.0, 0.707);
+    for (auto& x : out)
+        x = (float) hp.highpass (x);
+    fadeEnds (out, 0.0, std::min (0.05, s.length * 0.1));
     return out;
 }
 
@@ -311,7 +378,8 @@ Buf voice (const VoiceSpec& s, Rng& rng)
     {
         const double t = timeOf (i);
         const double vib = s.vibrato > 0 ? s.vibrato * std::sin (kTwoPi * s.vibratoRate * t) * clamp01 (t / 0.3) : 0.0;
-        const double f = s.freq * std::pow (2.0, vib / 1200.0);
+        const double bend = s.bend != 0.0 ? s.bend * 100.0 * std::exp (-t / std::max (1e-4, s.bendTime)) : 0.0;
+        const double f = s.freq * std::pow (2.0, (vib + bend) / 1200.0);
         double x = 0.0;
         for (int k = 0; k < u; ++k)
         {

@@ -32,6 +32,7 @@ struct KickSpec
     double noiseDecay = 0.06;
     double overtone = 0.0; // second membrane mode level
     double overtoneRatio = 1.59;
+    double harmonic = 0.0; // level of the body's octave, following its pitch (a warmer, rounder body)
     double drive = 0.0;     // 0 = clean; gain into the shaper
     int shaper = 0;         // 0 tanh, 1 hard clip, 2 fold, 3 asymmetric
     double toneHz = 0.0;    // low-pass after the drive (0 = none)
@@ -72,6 +73,32 @@ struct HatSpec
     double bodyHz = 3000.0;
 };
 Buf hat (const HatSpec& s, Rng& rng);
+
+// ---------------------------------------------------------------------------
+// Rides and crashes: a dense bank of high metal modes in close pairs that beat
+// against each other (the shimmer), a wash of noise above them, the stick's
+// ping, a short low-mid clang and, for rides, a bell. The bright part rings
+// for the whole tail; everything below 3 kHz dies within the first second,
+// so the cymbal never hums on like a bell.
+struct CymbalSpec
+{
+    double length = 3.0;
+    double decay = 2.5; // seconds to -60 dB of the high modes and the wash
+    double modes = 1.0; // level of the high metal modes
+    int modeCount = 70; // pairs
+    double modeLow = 3000.0, modeHigh = 15000.0;
+    double wash = 0.5; // level of the noise wash
+    double washLow = 5000.0;
+    double swell = 0.0; // seconds the wash takes to bloom (crashes open up)
+    double ping = 0.4;  // the stick: modes 1.5..5 kHz
+    double pingDecay = 0.3;
+    double clang = 0.2; // low-mid modes 400 Hz..2.5 kHz at the hit
+    double clangDecay = 0.35;
+    double bell = 0.0; // ride bell partials
+    double bellHz = 620.0;
+    double bellDecay = 0.6;
+};
+Buf cymbal (const CymbalSpec& s, Rng& rng);
 
 // ---------------------------------------------------------------------------
 // Clap: a few quick bursts of band-passed noise and a decaying tail.
@@ -175,6 +202,8 @@ struct VoiceSpec
     double release = 0.05; // fade at the end of `length`
     double vibrato = 0.0;  // cents
     double vibratoRate = 5.5;
+    double bend = 0.0; // semitones above the note at the start, falling to 0
+    double bendTime = 0.02;
     double drive = 0.0;
     int shaper = 0; // 0 tanh, 1 hard clip, 2 fold, 3 asymmetric
     double bits = 0.0;

@@ -205,7 +205,7 @@ Sound P10_Blip_Low (Rng&)
 
 Sound P11_Conga_Low (Rng& rng)
 {
-    return Sound::mono (drum (rng, 205, 0.6, 0.35, 1.08, 0.0025, 0.2, 0.7));
+    return Sound::mono (drum (rng, 205, 0.28, 0.35, 1.08, 0.002, 0.7, 0.5));
 }
 Sound P12_Conga_High (Rng& rng)
 {
@@ -245,21 +245,22 @@ Sound P16_Spring_Thud (Rng& rng)
 
 Sound P17_Metal_Pipe (Rng& rng)
 {
-    std::vector<Mode> m = barModes (560, 1.2, 0.6, 5);
-    m.push_back ({ 560 * 3.9, 0.2, 0.4 });
-    return Sound::mono (tuned (rng, m, 0.0004, 0.3, 1.5));
+    // Struck hard with a hammer: a loud crack, then the pipe rings on below it.
+    std::vector<Mode> m = barModes (560, 0.45, 0.6, 5);
+    m.push_back ({ 560 * 3.9, 0.2, 0.2 });
+    return Sound::mono (tuned (rng, m, 0.00025, 1.2, 0.7));
 }
 
 Sound P18_Anvil (Rng& rng)
 {
     return Sound::mono (tuned (rng,
-                               { { 1180, 1.0, 1.8 },
-                                 { 2850, 0.7, 1.2 },
-                                 { 3320, 0.5, 1.0 },
-                                 { 4700, 0.4, 0.8 },
-                                 { 6100, 0.3, 0.6 },
-                                 { 8300, 0.2, 0.4 } },
-                               0.0002, 0.8, 2.0));
+                               { { 1180, 1.0, 0.5 },
+                                 { 2850, 0.7, 0.36 },
+                                 { 3320, 0.5, 0.3 },
+                                 { 4700, 0.4, 0.24 },
+                                 { 6100, 0.3, 0.2 },
+                                 { 8300, 0.2, 0.15 } },
+                               0.00015, 2.2, 0.8));
 }
 
 Sound P19_Tom_Dist_Low (Rng& rng)
@@ -324,7 +325,7 @@ Sound P28_Djembe_Bass (Rng& rng)
 }
 Sound P29_Djembe_Tone (Rng& rng)
 {
-    return Sound::mono (drum (rng, 330, 0.35, 0.5, 1.05, 0.0018, 0.3, 0.5));
+    return Sound::mono (drum (rng, 370, 0.22, 0.55, 1.05, 0.0016, 0.45, 0.45));
 }
 Sound P30_Djembe_Slap (Rng& rng)
 {
@@ -383,18 +384,38 @@ Sound P33_Tambourine (Rng& rng)
     return Sound::mono (out);
 }
 
+namespace
+{
+// A slit log drum: a hollow wooden tongue whose note sags a little after the
+// stick lands, a strong inharmonic second mode and the knock of the wood.
+// Short next to a marimba bar, whose tube keeps the note ringing.
+Buf logDrum (Rng& rng, double f, double decay, double length)
+{
+    StrikeSpec s;
+    s.modes = { { f, 1.0, decay },
+                { f * 2.41, 0.6, decay * 0.45 },
+                { f * 3.95, 0.3, decay * 0.25 },
+                { f * 6.9, 0.12, decay * 0.12 } };
+    s.length = length;
+    s.mallet = 0.001;
+    s.noise = 0.7;
+    s.noiseDecay = 0.004;
+    s.noiseLow = 500;
+    s.noiseHigh = 3500;
+    s.drop = 1.06;
+    s.dropTime = 0.012;
+    return strike (s, rng);
+}
+} // namespace
+
 Sound P34_Log_Drum_F (Rng& rng)
 {
-    const double f = hz (kF3);
-    return Sound::mono (
-        tuned (rng, { { f, 1.0, 0.5 }, { f * 3.95, 0.25, 0.15 }, { f * 6.9, 0.1, 0.08 } }, 0.0015, 0.1, 0.6));
+    return Sound::mono (logDrum (rng, hz (kF3), 0.3, 0.45));
 }
 
 Sound P35_Log_Drum_Low_F (Rng& rng)
 {
-    const double f = hz (kF2);
-    return Sound::mono (
-        tuned (rng, { { f, 1.0, 0.7 }, { f * 3.95, 0.25, 0.2 }, { f * 6.9, 0.1, 0.1 } }, 0.002, 0.1, 0.9));
+    return Sound::mono (logDrum (rng, hz (kF2), 0.4, 0.6));
 }
 
 Sound P36_Cabasa (Rng& rng)
@@ -436,8 +457,8 @@ Sound P38_Agogo_High (Rng& rng)
 {
     const double f = 930;
     return Sound::mono (
-        tuned (rng, { { f, 1.0, 0.45 }, { f * 2.16, 0.45, 0.3 }, { f * 3.8, 0.3, 0.2 }, { f * 5.4, 0.15, 0.12 } },
-               0.0003, 0.2, 0.6));
+        tuned (rng, { { f, 1.0, 0.3 }, { f * 2.16, 0.45, 0.2 }, { f * 3.8, 0.3, 0.14 }, { f * 5.4, 0.15, 0.09 } },
+               0.0002, 0.5, 0.45));
 }
 
 Sound P39_Agogo_Low (Rng& rng)
@@ -538,19 +559,21 @@ Sound P48_Hammarknack (Rng& rng)
 
 // --- The forge -------------------------------------------------------------------
 
+// The tuned anvils ring long, but the hammer's crack stands well above the
+// ring, so a run of strikes does not pile up into a drone.
 Sound F01_Stad_F (Rng& rng)
 {
-    return Sound::mono (anvil (rng, hz (kF4), { 1.0, 2.32, 2.76, 3.85, 5.40, 6.7, 8.93, 11.2 }, 2.2, 2.5, 0.6));
+    return Sound::mono (anvil (rng, hz (kF4), { 1.0, 2.32, 2.76, 3.85, 5.40, 6.7, 8.93, 11.2 }, 1.5, 1.9, 1.2));
 }
 
 Sound F02_Stad_Ab (Rng& rng)
 {
-    return Sound::mono (anvil (rng, hz (68), { 1.0, 2.45, 2.9, 4.1, 5.6, 7.3, 9.4 }, 2.0, 2.3, 0.6));
+    return Sound::mono (anvil (rng, hz (68), { 1.0, 2.45, 2.9, 4.1, 5.6, 7.3, 9.4 }, 1.4, 1.8, 1.2));
 }
 
 Sound F03_Stad_C (Rng& rng)
 {
-    return Sound::mono (anvil (rng, hz (72), { 1.0, 2.2, 2.83, 4.3, 5.2, 7.1 }, 1.8, 2.1, 0.6));
+    return Sound::mono (anvil (rng, hz (72), { 1.0, 2.2, 2.83, 4.3, 5.2, 7.1 }, 1.2, 1.6, 1.2));
 }
 
 Sound F04_Stad_Lag_F (Rng& rng)
@@ -582,8 +605,8 @@ Sound F05_Hammare_Stal (Rng& rng)
 Sound F06_Slagga_Tung (Rng& rng)
 {
     KickSpec k;
-    k.endHz = 65;
-    k.startHz = 140;
+    k.endHz = 72;
+    k.startHz = 150;
     k.sweep = 0.05;
     k.hold = 0.0;
     k.decay = 0.25;
@@ -722,16 +745,16 @@ Sound F11_Blasbalg (Rng& rng)
 Sound F12_Gjutklocka_F (Rng& rng)
 {
     StrikeSpec s;
-    s.modes = bellModes (hz (kF3), 6.0);
-    s.length = 7.0;
-    s.mallet = 0.0006;
-    s.noise = 0.2;
+    s.modes = bellModes (hz (kF3), 3.0);
+    s.length = 4.0;
+    s.mallet = 0.0003;
+    s.noise = 0.8;
     s.noiseDecay = 0.003;
     RoomSettings rs;
     rs.size = 0.8;
     rs.wet = 0.2;
     rs.damp = 0.5;
-    return room (strike (s, rng), rs, 7.5);
+    return room (strike (s, rng), rs, 4.5);
 }
 
 Sound F13_Ror_Stort (Rng& rng)

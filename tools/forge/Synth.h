@@ -157,6 +157,8 @@ struct Saw
     }
 };
 
+// A pulse of any width averages 2 * width - 1 over a cycle; that offset is
+// taken out, so a narrow pulse under an envelope carries no sub-sonic swell.
 struct Pulse
 {
     double ph = 0.0;
@@ -172,7 +174,7 @@ struct Pulse
         v -= polyBlep (t2, dt);
         ph += f / kRate;
         ph -= std::floor (ph);
-        return v;
+        return v - (2.0 * width - 1.0);
     }
 };
 

@@ -28,31 +28,41 @@ VoiceSpec bassVoice (double length)
 
 Sound B01_Sub_Roll_F (Rng& rng)
 {
-    VoiceSpec v = bassVoice (0.45);
+    // A sub that rolls into its note: it drops a fifth onto F in the first
+    // few milliseconds and rings on, rounded by a little drive.
+    VoiceSpec v = bassVoice (0.75);
     v.saw = 0;
     v.sine = 1.0;
-    v.tri = 0.15;
-    v.cutoff = 300;
-    v.attack = 0.004;
-    v.decay = 0.5;
+    v.tri = 0.25;
+    v.cutoff = 380;
+    v.res = 0.9;
+    v.bend = 7.0;
+    v.bendTime = 0.01;
+    v.attack = 0.003;
+    v.decay = 0.38;
     v.sustain = 0.0;
-    v.drive = 1.5;
+    v.release = 0.08;
+    v.drive = 1.6;
     return Sound::mono (voice (v, rng));
 }
 
 Sound B02_Offbeat_F (Rng& rng)
 {
-    VoiceSpec v = bassVoice (0.3);
-    v.saw = 0.7;
-    v.square = 0.5;
-    v.cutoff = 250;
-    v.envOct = 2.5;
-    v.envDecay = 0.05;
-    v.res = 1.2;
+    // The offbeat bass of the classic loop: a hollow square held for a
+    // sixteenth and let go, not a pluck.
+    VoiceSpec v = bassVoice (0.15);
+    v.saw = 0.25;
+    v.square = 0.9;
+    v.pw = 0.42;
+    v.cutoff = 650;
+    v.envOct = 1.0;
+    v.envDecay = 0.03;
+    v.res = 0.8;
     v.attack = 0.002;
-    v.decay = 0.35;
-    v.sustain = 0.0;
-    v.drive = 1.2;
+    v.decay = 0.22;
+    v.sustain = 0.2;
+    v.release = 0.05;
+    v.drive = 1.4;
     return Sound::mono (voice (v, rng));
 }
 
@@ -116,14 +126,16 @@ Sound B06_FM_Bass_F (Rng& rng)
 
 Sound B07_Rumble_Tone_F (Rng& rng)
 {
+    // A held tone, saturated so its octave growls, smeared by a dark room.
     VoiceSpec v = bassVoice (1.2);
     v.saw = 0;
     v.sine = 1.0;
     v.noise = 0.15;
     v.noiseLp = 200;
-    v.cutoff = 180;
+    v.cutoff = 240;
     v.attack = 0.02;
-    v.drive = 2.5;
+    v.drive = 3.0;
+    v.shaper = 3;
     v.release = 0.2;
     Buf dry = voice (v, rng);
     RoomSettings rs;
@@ -136,40 +148,66 @@ Sound B07_Rumble_Tone_F (Rng& rng)
 
 Sound B08_Saw_Stab_Bass_F (Rng& rng)
 {
-    VoiceSpec v = bassVoice (0.3);
-    v.octave = 0.5;
-    v.cutoff = 350;
-    v.envOct = 3.0;
-    v.envDecay = 0.06;
-    v.res = 2.0;
-    v.decay = 0.25;
-    v.sustain = 0.0;
+    // Two saws an octave apart through a resonant sweep: all bite, no sub.
+    VoiceSpec v = bassVoice (0.4);
+    v.octave = 0.9;
+    v.cutoff = 450;
+    v.envOct = 3.2;
+    v.envDecay = 0.05;
+    v.res = 2.4;
+    v.decay = 0.4;
+    v.sustain = 0.15;
+    v.drive = 1.8;
+    v.postHp = 60;
     return Sound::mono (voice (v, rng));
 }
 
 Sound B09_Pluck_Bass_F (Rng& rng)
 {
-    VoiceSpec v = bassVoice (0.4);
-    v.saw = 0.6;
-    v.square = 0.4;
-    v.cutoff = 200;
-    v.envOct = 3.5;
-    v.envDecay = 0.03;
-    v.res = 1.5;
-    v.decay = 0.35;
-    v.sustain = 0.0;
-    return Sound::mono (voice (v, rng));
+    // A plucked string: a burst of noise circulating in a loop one period
+    // long, losing its top a little on every pass.
+    const double period = kRate / kBass;
+    const int n = framesFor (0.6);
+    std::vector<double> line ((size_t) std::ceil (period) + 4, 0.0);
+    const size_t len = line.size();
+    // The loss filter delays by half a sample: the loop reads that much sooner.
+    const double delay = period - 0.5;
+    Svf pick;
+    pick.set (2500.0, 0.7);
+    for (size_t i = 0; i < (size_t) period; ++i)
+        line[i] = pick.lowpass (rng.bi());
+    Buf out ((size_t) n);
+    size_t w = (size_t) period;
+    double prev = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        double r = (double) w - delay;
+        while (r < 0)
+            r += (double) len;
+        const size_t i0 = (size_t) r % len, i1 = (i0 + 1) % len;
+        const double f = r - std::floor (r);
+        const double x = line[i0] + (line[i1] - line[i0]) * f;
+        const double y = 0.996 * 0.5 * (x + prev);
+        prev = x;
+        line[w] = y;
+        w = (w + 1) % len;
+        out[(size_t) i] = (float) x;
+    }
+    fadeEnds (out, 0.0, 0.04);
+    return Sound::mono (lowpassed (driven (out, 1.3), 3000.0));
 }
 
 Sound B10_Square_Sub_F (Rng& rng)
 {
+    // A square under a resonant low-pass that sits on its third harmonic:
+    // a sub with a hollow woody buzz on top.
     VoiceSpec v = bassVoice (0.6);
     v.saw = 0;
     v.square = 1.0;
-    v.sine = 0.8;
-    v.cutoff = 260;
-    v.res = 0.7;
+    v.cutoff = 280;
+    v.res = 2.6;
     v.attack = 0.003;
+    v.drive = 1.2;
     return Sound::mono (voice (v, rng));
 }
 
@@ -194,7 +232,9 @@ Sound B11_Rumble_Angvalt_138 (Rng& rng)
         Buf hit = voice (v, rng);
         addInto (out, hit, (k % 2) ? 1.0 : 0.7, framesFor (k * step));
     }
-    out = lowpassed (driven (out, 3.0), 220.0);
+    // The rolling gate and the noise reach under the note: a band from 32 Hz
+    // keeps the roll and drops the sub-sonic pumping.
+    out = highpassed (lowpassed (driven (out, 3.0), 220.0), 32.0);
     RoomSettings rs;
     rs.size = 0.85;
     rs.wet = 0.25;
@@ -204,18 +244,27 @@ Sound B11_Rumble_Angvalt_138 (Rng& rng)
 
 Sound B12_Rumble_Breath_F (Rng& rng)
 {
+    // Breathes in and out: swells up from nothing, with air in the noise,
+    // and pulses twice before it fades.
     VoiceSpec v = bassVoice (1.2);
     v.saw = 0;
     v.sine = 1.0;
-    v.noise = 0.5;
-    v.noiseLp = 400;
-    v.attack = 0.15;
-    v.cutoff = 400;
+    v.noise = 1.6;
+    v.noiseLp = 600;
+    v.attack = 0.01;
+    v.cutoff = 500;
     v.lfoRate = 3;
-    v.lfoOct = 0.5;
+    v.lfoOct = 0.6;
     v.drive = 1.5;
     v.release = 0.2;
-    return Sound::mono (voice (v, rng));
+    Buf b = voice (v, rng);
+    mapBuf (b,
+            [] (double x, double t)
+            {
+                const double swell = std::sin (kPi * clamp01 (t / 1.2));
+                return x * swell * swell * (0.5 + 0.5 * std::cos (kTwoPi * 2.5 * t));
+            });
+    return Sound::mono (b);
 }
 
 Sound B13_Growl_Bass_F (Rng& rng)
@@ -248,7 +297,9 @@ Sound B14_Dist_Saw_Bass_F (Rng& rng)
     v.cutoff = 900;
     v.envOct = 1.5;
     v.envDecay = 0.1;
-    v.drive = 6.0;
+    v.decay = 0.35;
+    v.sustain = 0.15;
+    v.drive = 3.5;
     v.shaper = 1;
     v.postLp = 3500;
     return Sound::mono (voice (v, rng));
@@ -284,7 +335,13 @@ Sound B16_Hoover_Bass_F (Rng& rng)
     v.detune = 16;
     v.cutoff = 1500;
     v.res = 0.8;
-    v.drive = 1.5;
+    // The filter opens on the hit and closes onto a lighter body: the
+    // hoover's bite stays, its held swell no longer sits over the kick.
+    v.envOct = 1.6;
+    v.envDecay = 0.05;
+    v.decay = 0.6;
+    v.sustain = 0.4;
+    v.drive = 0.8;
     v.release = 0.12;
     return Sound::mono (voice (v, rng));
 }
@@ -302,16 +359,16 @@ Sound B17_Organ_Bass_F (Rng& rng)
 
 Sound B18_Tech_Pluck_F (Rng& rng)
 {
-    VoiceSpec v = bassVoice (0.25);
+    VoiceSpec v = bassVoice (0.35);
     v.saw = 0.3;
     v.square = 0.7;
     v.cutoff = 300;
     v.envOct = 3.0;
     v.envDecay = 0.04;
     v.res = 2.5;
-    v.decay = 0.2;
-    v.sustain = 0.0;
-    v.drive = 1.5;
+    v.decay = 0.35;
+    v.sustain = 0.1;
+    v.drive = 2.0;
     return Sound::mono (voice (v, rng));
 }
 
@@ -330,7 +387,7 @@ Sound B19_Rubber_Bass_F (Rng& rng)
     v.envOct = 1.0;
     v.envDecay = 0.05;
     v.decay = 0.4;
-    v.sustain = 0.3;
+    v.sustain = 0.15;
     v.drive = 1.2;
     return Sound::mono (voice (v, rng));
 }
@@ -344,7 +401,10 @@ Sound B20_Sub_Sine_F (Rng& rng)
     v.attack = 0.005;
     v.release = 0.1;
     v.drive = 0.9;
-    return Sound::mono (voice (v, rng));
+    // A push at the front of the note: the sine settles to 70 % after it.
+    Buf b = voice (v, rng);
+    mapBuf (b, [] (double x, double t) { return x * (1.0 + 0.45 * std::exp (-t / 0.04)); });
+    return Sound::mono (b);
 }
 
 Sound B21_Techno_Bas_F (Rng& rng)
@@ -368,13 +428,17 @@ Sound B21_Techno_Bas_F (Rng& rng)
 
 Sound B22_Offbeat_Ren_F (Rng& rng)
 {
-    VoiceSpec v = bassVoice (0.28);
-    v.cutoff = 400;
-    v.envOct = 1.8;
-    v.envDecay = 0.06;
-    v.res = 0.9;
-    v.decay = 0.25;
-    v.sustain = 0.0;
+    // A clean round offbeat: mostly triangle with a touch of saw for the
+    // attack, and a decay that lets the next kick through.
+    VoiceSpec v = bassVoice (0.3);
+    v.saw = 0.3;
+    v.tri = 0.9;
+    v.cutoff = 1100;
+    v.envOct = 1.0;
+    v.envDecay = 0.02;
+    v.res = 0.7;
+    v.decay = 0.3;
+    v.sustain = 0.15;
     return Sound::mono (voice (v, rng));
 }
 
@@ -902,11 +966,19 @@ Sound V01_Ah_F (Rng& rng)
 
 Sound V02_Oh_F (Rng& rng)
 {
+    // A darker, calmer singer than the "ah": a soft swell, a slow wide
+    // vibrato that comes in late.
     VowelSpec s;
     s.f0 = hz (kF3);
     s.length = 1.6;
     s.formants = vowelO();
-    s.vibrato = 10;
+    s.vibrato = 22;
+    s.vibratoRate = 4.1;
+    s.vibratoDelay = 0.45;
+    s.attack = 0.25;
+    s.release = 0.3;
+    s.bright = 1.8;
+    s.breath = 0.08;
     return Sound::mono (sing (s, rng));
 }
 
