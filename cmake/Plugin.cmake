@@ -16,6 +16,11 @@ include_directories(SYSTEM
   ${JUCE_MODULES_DIR}/juce_audio_processors/format_types/LV2_SDK/sratom
   ${JUCE_MODULES_DIR}/juce_audio_processors/format_types/LV2_SDK/lilv
   ${JUCE_MODULES_DIR}/juce_audio_processors/format_types/LV2_SDK/lilv/src)
+# The modules' own source files, though, include their headers by relative
+# path, so GCC reports what it finds there (g++ 12's -Wdangling-pointer in the
+# listener lists): those are the framework's too, and are silenced.
+file(GLOB BRUX_JUCE_MODULE_SOURCES ${JUCE_MODULES_DIR}/*/*.cpp)
+set_source_files_properties(${BRUX_JUCE_MODULE_SOURCES} PROPERTIES COMPILE_OPTIONS -w)
 find_package(PkgConfig REQUIRED)
 # Debian's JUCE build expects these codec libraries from the system.
 pkg_check_modules(BRUX_SYSTEM_CODECS REQUIRED IMPORTED_TARGET

@@ -92,17 +92,29 @@ void printBar (const BarState& s)
         + ",\"muteUntilBar\":" + std::to_string (s.muteUntilBar) + ",\"density\":" + std::to_string (s.density)
         + ",\"densityBudget\":" + std::to_string (s.densityBudget) + ",\"stabDrift\":" + fmt (s.stabDrift)
         + ",\"swingDrift\":" + fmt (s.swingDrift) + ",\"active\":[";
+    // Appended piece by piece: "literal" + std::string trips a false
+    // -Wrestrict warning in g++ 12's inlined copies.
     for (int t = 0; t < kNumTracks; ++t)
-        line += (t ? "," : "") + std::string (s.active[t] ? "1" : "0");
+    {
+        line += t ? "," : "";
+        line += s.active[t] ? "1" : "0";
+    }
     line += "],\"lanes\":[";
     for (int t = 0; t < kNumTracks; ++t)
-        line += (t ? ",\"" : "\"") + encodePattern (s.lanes[t]) + "\"";
+    {
+        line += t ? ",\"" : "\"";
+        line += encodePattern (s.lanes[t]);
+        line += "\"";
+    }
     line += "],\"macros\":[";
     for (int t = 0; t < kNumTracks; ++t)
     {
         line += t ? ",[" : "[";
         for (int k = 0; k < kNumMacros; ++k)
-            line += (k ? "," : "") + fmt (s.macros[t][k]);
+        {
+            line += k ? "," : "";
+            line += fmt (s.macros[t][k]);
+        }
         line += "]";
     }
     line += "]}\n";
