@@ -1,6 +1,7 @@
 // Loading real VST3 bundles into the rack: the fixtures, BRUX itself, broken
 // bundles, and loading while the audio thread plays.
 
+#include "core/params/ParameterIds.h"
 #include "Fixtures.h"
 #include "tests/plugin/TestHost.h"
 #include "tests/support/AllocationCounter.h"
@@ -40,12 +41,12 @@ Block runBlock (ProcessorRig& rig, double& ppq, int n)
 void soloTrack (ProcessorRig& rig, int track)
 {
     for (int t = 0; t < brux::kNumTracks; ++t)
-        rig.set (("lvl" + std::to_string (t)).c_str(), t == track ? 1.0f : 0.0f);
+        rig.set (brux::param::trackParamId ("lvl", t).c_str(), t == track ? 1.0f : 0.0f);
     for (const char* id : { "kross", "skev", "pump" })
         rig.set (id, 0.0f);
     rig.set ("volym", 0.25f); // well below the output stage's soft clip
     for (int t = 0; t < brux::kNumTracks; ++t)
-        rig.set (("eko" + std::to_string (t)).c_str(), 0.0f);
+        rig.set (brux::param::trackParamId ("eko", t).c_str(), 0.0f);
 }
 
 double energy (const Block& b)

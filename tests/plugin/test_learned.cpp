@@ -1,5 +1,6 @@
 // Learning a style through the processor and exporting the song.
 
+#include "core/params/ParameterIds.h"
 #include "TestHost.h"
 #include "conductor/midi/MidiFile.h"
 
@@ -86,9 +87,9 @@ TEST (Learned, OwnExportsComeBackAsTheirStyles)
         p.setParam ("energiAuto", 0.0f);
         p.setParam ("energi", 1.0f);
         for (int t = 0; t < brux::kNumTracks; ++t)
-            p.setParam (("las" + std::to_string (t)).c_str(), 1.0f); // the style's patterns as they are
+            p.setParam (brux::param::trackParamId ("las", t).c_str(), 1.0f); // the style's patterns as they are
         for (int n = 1; n <= 8; ++n)
-            p.setParam (("b" + std::to_string (n) + "mal").c_str(), 0.0f); // no stutters
+            p.setParam (brux::param::laneParamId (n, brux::param::mal).c_str(), 0.0f); // no stutters
         const auto song = p.exportMidi (8, 126.0);
         ASSERT_TRUE (song.has_value());
         BruxProcessor learner;

@@ -87,8 +87,10 @@ void expectPaired (const std::vector<Received>& midi, bool allReleased)
         }
     }
     if (allReleased)
+    {
         for (const auto& [key, n] : open)
             EXPECT_EQ (n, 0) << "hanging note " << key.second << " on channel " << key.first;
+    }
 }
 } // namespace
 
@@ -113,7 +115,7 @@ TEST (MidiOut, OneChannelPerTrackMirrorsTheEvents)
     for (const auto& t : rec.events)
     {
         const int notes = t.event.lane == brux::Stab ? 4 : 1;
-        expectedOns += notes;
+        expectedOns += static_cast<size_t> (notes);
         const int offsets[4] { 0, 3, 7, 10 };
         for (int k = 0; k < notes; ++k)
         {

@@ -3,6 +3,7 @@
 // clipped sample, so the checks look at what reaches it: no sample that is
 // not finite, and a mix that stays within reach of the soft clipper.
 
+#include "core/params/ParameterIds.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,8 @@ void extremeSettings (BruxProcessor& p)
     p.setParam ("svang", 1.0f);
     for (int t = 0; t < brux::kNumTracks; ++t)
     {
-        p.setParam (("eko" + std::to_string (t)).c_str(), 1.0f);
-        p.setParam (("lvl" + std::to_string (t)).c_str(), 1.5f);
+        p.setParam (brux::param::trackParamId ("eko", t).c_str(), 1.0f);
+        p.setParam (brux::param::trackParamId ("lvl", t).c_str(), 1.5f);
     }
     // Half the tracks on the acid voice, the others on their own engines.
     for (int t : { 1, 3, 4 })
@@ -45,7 +46,12 @@ void laneRound (BruxProcessor& p, int round)
 {
     for (int n = 1; n <= 8; ++n)
     {
-        const auto id = [n] (const char* suffix) { return "b" + std::to_string (n) + suffix; };
+        const auto id = [n] (const char* suffix)
+        {
+            std::string s ("b");
+            s += std::to_string (n);
+            return s += suffix;
+        };
         p.setParam (id ("mal").c_str(), (float) ((n + round) % 12));
         p.setParam (id ("spar").c_str(), (float) ((n + round) % 7));
         p.setParam (id ("steg").c_str(), (float) (1 + (n * 5 + round) % 32));
@@ -101,5 +107,5 @@ TEST_P (ExtremeRender, TenMinutesKeepTheMixFiniteAndWithinReachOfTheClipper)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, ExtremeRender, testing::Values (22050.0, 44100.0, 48000.0, 96000.0, 192000.0),
-                          [] (const testing::TestParamInfo<double>& info)
-                          { return std::to_string (static_cast<int> (info.param)); });
+                          [] (const testing::TestParamInfo<double>& rate)
+                          { return std::to_string (static_cast<int> (rate.param)); });

@@ -1,6 +1,7 @@
 // Track sounds: kits that follow the style, sound choices, shuffling and the
 // names shown for each track's sound.
 
+#include "core/params/ParameterIds.h"
 #include "TestHost.h"
 #include "common/Names.h"
 #include "sound/library/KitTable.h"
@@ -21,8 +22,8 @@ TEST (Sounds, EveryTrackOfTheDefaultRenderIsAudible)
         rig.set ("energi", 1.0f);
         for (int t = 0; t < brux::kNumTracks; ++t)
         {
-            rig.set (("lvl" + std::to_string (t)).c_str(), t == solo ? 1.0f : 0.0f);
-            rig.set (("eko" + std::to_string (t)).c_str(), 0.0f);
+            rig.set (brux::param::trackParamId ("lvl", t).c_str(), t == solo ? 1.0f : 0.0f);
+            rig.set (brux::param::trackParamId ("eko", t).c_str(), 0.0f);
         }
         double ppq = 0.0, energy = 0.0;
         for (int i = 0; i < 800; ++i) // about 8.5 s

@@ -672,13 +672,15 @@ Sound H01_Closed (Rng& rng)
 
 Sound H02_Closed_Short (Rng& rng)
 {
-    HatSpec h = closedHat (0.1, 0.075);
+    HatSpec h = closedHat (0.1, 0.085);
     h.metal = 0.4;
     h.noise = 0.6;
     h.hpHz = 2600;
     h.bpHz = 8000;
     h.lpHz = 12000;
-    h.drive = 2.2;
+    // Pressed harder than the others: the deep kits it plays in sit it under
+    // a dark hat low-pass, and it still has to be heard there.
+    h.drive = 4.4;
     return Sound::mono (hat (h, rng));
 }
 
@@ -862,6 +864,7 @@ Sound H17_Closed_Clean (Rng& rng)
     HatSpec h = closedHat (0.12, 0.07);
     h.metal = 0.45;
     h.noise = 0.5;
+    h.drive = 3.4; // heard under the dub styles' dark hat low-pass
     return Sound::mono (hat (h, rng));
 }
 
@@ -871,7 +874,7 @@ Sound H18_Closed_Tight (Rng& rng)
     h.metal = 0.4;
     h.noise = 0.55;
     h.hpHz = 2700;
-    h.drive = 2.0;
+    h.drive = 3.2; // heard under the deep styles' dark hat low-pass
     return Sound::mono (hat (h, rng));
 }
 

@@ -253,9 +253,11 @@ Sound P17_Metal_Pipe (Rng& rng)
 
 Sound P18_Anvil (Rng& rng)
 {
+    // The ring is kept short of half a second: in the hardest kits it plays
+    // every step and would otherwise sit louder than their kicks.
     return Sound::mono (tuned (rng,
-                               { { 1180, 1.0, 0.5 },
-                                 { 2850, 0.7, 0.36 },
+                               { { 1180, 1.0, 0.38 },
+                                 { 2850, 0.7, 0.3 },
                                  { 3320, 0.5, 0.3 },
                                  { 4700, 0.4, 0.24 },
                                  { 6100, 0.3, 0.2 },
