@@ -7,6 +7,7 @@
 // first shown to see each fault on small signals made to have it.
 
 #include "sound/library/SampleLibrary.h"
+#include "tests/support/Fft.h"
 
 #include <gtest/gtest.h>
 
@@ -125,31 +126,7 @@ size_t pow2AtLeast (size_t n)
     return p;
 }
 
-// In-place radix-2 transform; the inverse is not scaled.
-void fft (std::vector<Complex>& a, bool inverse)
-{
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i)
-    {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap (a[i], a[j]);
-    }
-    std::vector<Complex> twiddle (n / 2);
-    for (size_t k = 0; k < n / 2; ++k)
-        twiddle[k] = std::polar (1.0, (inverse ? 2.0 : -2.0) * M_PI * (double) k / (double) n);
-    for (size_t len = 2; len <= n; len <<= 1)
-        for (size_t i = 0; i < n; i += len)
-            for (size_t k = 0; k < len / 2; ++k)
-            {
-                const Complex u = a[i + k], v = a[i + k + len / 2] * twiddle[k * (n / len)];
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-}
+using brux::test::fft;
 
 // Share of the energy of x[from, to) that lies below hz (rectangular window,
 // zero-padded to at least minSize; the 0 Hz bin counts as below).

@@ -4,6 +4,7 @@
 
 #include "sound/library/KitTable.h"
 #include "sound/library/SampleLibrary.h"
+#include "tests/support/Fft.h"
 
 #include <FLAC/stream_encoder.h>
 #include <gtest/gtest.h>
@@ -164,35 +165,7 @@ std::vector<double> monoOf (const SampleData& s)
 // ---------------------------------------------------------------------------
 // Spectrum analysis.
 
-void fft (std::vector<std::complex<double>>& a)
-{
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i)
-    {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap (a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1)
-    {
-        const double ang = -2.0 * M_PI / (double) len;
-        const std::complex<double> wl (std::cos (ang), std::sin (ang));
-        for (size_t i = 0; i < n; i += len)
-        {
-            std::complex<double> w (1.0);
-            for (size_t k = 0; k < len / 2; ++k)
-            {
-                const auto u = a[i + k], v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                w *= wl;
-            }
-        }
-    }
-}
+using brux::test::fft;
 
 constexpr size_t kFftSize = 1u << 18;
 
