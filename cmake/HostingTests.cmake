@@ -5,42 +5,10 @@
 # ---------------------------------------------------------------------------
 # Fixture plug-ins
 #
-# The framework's modules are compiled once into one static library that
-# every fixture links; each fixture then compiles only its own source, the
-# VST3 wrapper and the plug-in utilities with its own names and codes. (A
+# The framework's modules come compiled from brux_test_juce
+# (TestFramework.cmake); each fixture compiles only its own source, the VST3
+# wrapper and the plug-in utilities with its own names and codes. (A
 # juce_add_plugin per fixture would compile all modules again for each one.)
-
-add_library(brux_fixture_juce STATIC)
-target_link_libraries(brux_fixture_juce
-  PRIVATE juce::juce_audio_processors
-  PUBLIC juce::juce_recommended_config_flags PkgConfig::BRUX_SYSTEM_CODECS)
-target_compile_definitions(brux_fixture_juce PUBLIC
-  JUCE_WEB_BROWSER=0
-  JUCE_USE_CURL=0
-  JUCE_DISPLAY_SPLASH_SCREEN=0
-  JUCE_REPORT_APP_USAGE=0
-  JUCE_VST3_CAN_REPLACE_VST2=0
-  JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
-  JUCE_STANDALONE_APPLICATION=0
-  JucePlugin_Build_VST3=1
-  JucePlugin_Build_VST=0
-  JucePlugin_Build_AU=0
-  JucePlugin_Build_AUv3=0
-  JucePlugin_Build_AAX=0
-  JucePlugin_Build_Standalone=0
-  JucePlugin_Build_Unity=0
-  JucePlugin_Build_LV2=0
-  JucePlugin_Enable_ARA=0)
-# What the modules were compiled with, every fixture compiles with too.
-target_compile_definitions(brux_fixture_juce INTERFACE
-  $<TARGET_PROPERTY:brux_fixture_juce,COMPILE_DEFINITIONS>)
-target_include_directories(brux_fixture_juce INTERFACE
-  $<TARGET_PROPERTY:brux_fixture_juce,INCLUDE_DIRECTORIES>)
-set_target_properties(brux_fixture_juce PROPERTIES
-  POSITION_INDEPENDENT_CODE TRUE
-  VISIBILITY_INLINES_HIDDEN TRUE
-  C_VISIBILITY_PRESET hidden
-  CXX_VISIBILITY_PRESET hidden)
 
 set(BRUX_FIXTURE_DIR ${CMAKE_BINARY_DIR}/hosting-fixtures)
 set(BRUX_FIXTURE_TARGETS)
@@ -51,7 +19,7 @@ function(brux_hosting_fixture name variant code kind)
   set(target brux_fixture_${name})
   add_library(${target} MODULE ${CMAKE_SOURCE_DIR}/tests/hosting/fixtures/FixturePlugin.cpp)
   target_link_libraries(${target} PRIVATE
-    brux_fixture_juce
+    brux_test_juce
     juce::juce_audio_plugin_client_VST3
     juce::juce_audio_plugin_client_utils)
   if(kind STREQUAL "INSTRUMENT")
@@ -80,6 +48,7 @@ function(brux_hosting_fixture name variant code kind)
     JucePlugin_VersionCode=0x10000
     JucePlugin_VSTUniqueID=JucePlugin_PluginCode
     JucePlugin_Vst3Category="${category}")
+  target_compile_options(${target} PRIVATE -O1)
   target_link_options(${target} PRIVATE "-Wl,--no-undefined")
   set_target_properties(${target} PROPERTIES
     PREFIX ""

@@ -135,6 +135,7 @@ if(benchmark_FOUND AND BRUX_BENCH_SOURCES)
   target_link_libraries(brux_bench PRIVATE benchmark::benchmark)
 endif()
 
+include(${CMAKE_SOURCE_DIR}/cmake/TestFramework.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/HostTests.cmake)
 foreach(part EditorTests HostingTests)
   if(EXISTS ${CMAKE_SOURCE_DIR}/cmake/${part}.cmake)
