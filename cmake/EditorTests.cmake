@@ -5,6 +5,7 @@ brux_sanitizer_subset(BRUX_UI_TEST_SOURCES UI_TESTS)
 add_executable(brux_ui_tests ${BRUX_UI_TEST_SOURCES})
 brux_link_shared_code(brux_ui_tests)
 target_link_libraries(brux_ui_tests PRIVATE brux_test_support GTest::gtest)
+target_precompile_headers(brux_ui_tests REUSE_FROM brux_plugin_tests)
 # A private home: the language settings file and favourites of the tests never
 # touch the user's.
 set(BRUX_UI_TEST_HOME ${CMAKE_BINARY_DIR}/ui-test-home)

@@ -90,9 +90,11 @@ set(BRUX_HOSTING_DEFINITIONS
 # The window tests need a display and run in a program of their own.
 file(GLOB BRUX_HOSTING_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/hosting/*.cpp)
 list(FILTER BRUX_HOSTING_TEST_SOURCES EXCLUDE REGEX "/test_windows[^/]*\\.cpp$")
+brux_sanitizer_subset(BRUX_HOSTING_TEST_SOURCES HOSTING_TESTS)
 add_executable(brux_hosting_tests ${BRUX_HOSTING_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/plugin/main.cpp)
 brux_link_shared_code(brux_hosting_tests)
 target_link_libraries(brux_hosting_tests PRIVATE brux_test_support GTest::gtest)
+target_precompile_headers(brux_hosting_tests REUSE_FROM brux_plugin_tests)
 target_compile_definitions(brux_hosting_tests PRIVATE ${BRUX_HOSTING_DEFINITIONS})
 add_dependencies(brux_hosting_tests brux_hosting_fixtures BRUX_VST3)
 

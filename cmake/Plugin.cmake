@@ -125,6 +125,12 @@ add_executable(brux_plugin_tests ${BRUX_PLUGIN_TEST_SOURCES})
 brux_link_shared_code(brux_plugin_tests)
 target_link_libraries(brux_plugin_tests PRIVATE brux_test_support GTest::gtest)
 gtest_discover_tests(brux_plugin_tests DISCOVERY_MODE PRE_TEST)
+# Every test file of the processor, the editor and the host rack reads the
+# framework's headers through the processor's; parsing them is most of such a
+# file's compile time, so they are precompiled once here and the editor's and
+# the host rack's tests reuse the result (REUSE_FROM).
+target_precompile_headers(brux_plugin_tests PRIVATE
+  <juce_audio_processors/juce_audio_processors.h> <gtest/gtest.h>)
 
 # ---------------------------------------------------------------------------
 # Benchmarks through the processor

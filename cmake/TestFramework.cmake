@@ -8,7 +8,7 @@
 add_library(brux_test_juce STATIC)
 target_link_libraries(brux_test_juce
   PRIVATE juce::juce_audio_processors juce::juce_audio_formats
-  PUBLIC juce::juce_recommended_config_flags PkgConfig::BRUX_SYSTEM_CODECS)
+  PUBLIC PkgConfig::BRUX_SYSTEM_CODECS)
 target_compile_definitions(brux_test_juce PUBLIC
   JUCE_WEB_BROWSER=0
   JUCE_USE_CURL=0
