@@ -236,6 +236,9 @@ struct DamageCase
     bool kept; // the entry names its slot, so it stays in the state
 };
 
+// The test list shows the case by name rather than as raw bytes.
+void PrintTo (const DamageCase& c, std::ostream* out) { *out << c.name; }
+
 class DamagedEntry : public testing::TestWithParam<DamageCase>
 {
 };
