@@ -18,11 +18,7 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh
 BUILD_DIR="${BRUX_BUILD_DIR:-build}"
 JOBS="${BRUX_JOBS:-$(nproc)}"
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
-# The framework's core module stamps its compilation date (__DATE__/__TIME__);
-# that stamp must not make every build compile it again.
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
+. scripts/ccache-env.sh
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS"
 
 SAN_DIR="${BRUX_SANITIZE_DIR:-build-sanitize}"

@@ -53,9 +53,9 @@ HOST_PID=""
 
 cleanup() {
     local rc=$?
-    x_stop "$HOST_PID"
-    x_stop "$JACKD_PID"
-    x_stop "$XVFB_PID"
+    stop_process "$HOST_PID"
+    stop_process "$JACKD_PID"
+    stop_process "$XVFB_PID"
     if [ $rc -ne 0 ]; then
         for log in xvfb.log jackd.log host.log; do
             [ -s "$WORK/$log" ] && { echo "--- $log" >&2; tail -20 "$WORK/$log" >&2; }

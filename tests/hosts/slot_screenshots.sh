@@ -40,8 +40,8 @@ HOST_PID=""
 
 cleanup() {
     local rc=$?
-    x_stop "$HOST_PID"
-    x_stop "$XVFB_PID"
+    stop_process "$HOST_PID"
+    stop_process "$XVFB_PID"
     if [ $rc -ne 0 ]; then
         for log in xvfb.log state.log host.log report.txt; do
             [ -s "$WORK/$log" ] && { echo "--- $log" >&2; tail -20 "$WORK/$log" >&2; }

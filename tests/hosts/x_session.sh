@@ -2,15 +2,8 @@
 # (source it; it defines functions only). Callers set WORK to a scratch
 # folder and W, H to the editor's size before using them.
 
-# x_stop PID: ask the process to end, then insist.
-x_stop() {
-    local pid="$1" n=0
-    [ -n "$pid" ] || return 0
-    kill -TERM "$pid" 2> /dev/null || return 0
-    while kill -0 "$pid" 2> /dev/null && [ $n -lt 50 ]; do sleep 0.1; n=$((n + 1)); done
-    kill -KILL "$pid" 2> /dev/null || true
-    wait "$pid" 2> /dev/null || true
-}
+# shellcheck source=../support/stop_process.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/stop_process.sh"
 
 # x_start: a private X server on a free display with room for the whole
 # editor; sets XVFB_PID and exports DISPLAY. Returns 1 when it does not start.

@@ -17,6 +17,8 @@ set -euo pipefail
 
 HERE="$(cd "$(dirname "$0")" && pwd)"
 HOSTS="$HERE/../hosts"
+# shellcheck source=../support/stop_process.sh
+. "$HERE/../support/stop_process.sh"
 LV2_RENDER="$1"
 RECORDER="$2"
 BUNDLE="$(cd "$3" && pwd)"
@@ -40,24 +42,15 @@ WORK="$(mktemp -d)"
 JACKD_PID=""
 JALV_PID=""
 
-stop() { # pid: ask, then insist
-    local pid="$1" n=0
-    [ -n "$pid" ] || return 0
-    kill -TERM "$pid" 2> /dev/null || return 0
-    while kill -0 "$pid" 2> /dev/null && [ $n -lt 50 ]; do sleep 0.1; n=$((n + 1)); done
-    kill -KILL "$pid" 2> /dev/null || true
-    wait "$pid" 2> /dev/null || true
-}
-
 cleanup() {
     local rc=$?
     if [ -n "$JALV_PID" ]; then
         # jalv's console reads its standard input; a line wakes it to quit.
         kill -TERM "$JALV_PID" 2> /dev/null || true
         echo > "$WORK/jalv.in" || true
-        stop "$JALV_PID"
+        stop_process "$JALV_PID"
     fi
-    stop "$JACKD_PID"
+    stop_process "$JACKD_PID"
     if [ $rc -ne 0 ]; then
         for log in jackd.log jalv.log; do
             [ -f "$WORK/$log" ] && { echo "--- $log" >&2; tail -20 "$WORK/$log" >&2; }
