@@ -29,7 +29,14 @@ const char* slaUpp (const juce::String& text)
 
 juce::String tr (const juce::String& text)
 {
-    if (! laddat() || ! lage() || text.isEmpty())
+    if (! laddat() || ! lage())
+        return text;
+    return english (text);
+}
+
+juce::String english (const juce::String& text)
+{
+    if (text.isEmpty())
         return text;
 
     if (const char* en = slaUpp (text))

@@ -32,6 +32,10 @@ bool& laddat();
 /** The English text for a Swedish one, keeping blanks around a padded key;
     the text unchanged in Swedish or when it has no pair. */
 juce::String tr (const juce::String& text);
+
+/** The English text for a Swedish one whichever language is active (the
+    lookup tr makes in English); the text unchanged when it has no pair. */
+juce::String english (const juce::String& text);
 juce::String trU (const char* utf8);
 
 /** Reads the stored language (the system's when none is stored). */

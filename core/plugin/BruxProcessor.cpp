@@ -1,8 +1,8 @@
 #include "core/plugin/BruxProcessor.h"
 
 #include "core/features/StyleLearning.h"
+#include "core/plugin/OutcomeWords.h"
 #include "core/params/ParameterIds.h"
-#include "lang/Sprak.h"
 #include "ui/BruxEditor.h"
 
 #include <cmath>
@@ -246,10 +246,7 @@ juce::String BruxProcessor::learnStyleFromFiles (const juce::Array<juce::File>& 
 
 juce::String BruxProcessor::text (const brux::Outcome& outcome)
 {
-    juce::String worded;
-    for (const auto& piece : brux::describeInPieces (outcome))
-        worded += sprak::tr (utf8 (piece));
-    return worded;
+    return brux::wordOutcome (outcome, brux::interfaceLanguage());
 }
 
 juce::AudioProcessorEditor* BruxProcessor::createEditor()

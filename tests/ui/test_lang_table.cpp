@@ -25,6 +25,17 @@ const char* const kNycklar[] = {
     "Slumpa",
     "Hittade inget plugin i filen.",
     "Kunde inte starta pluginet.",
+    "Pluginet finns inte på den här datorn:",
+    "Filen finns inte:",
+    "Det är inget VST3-plugin (en .vst3-mapp väntades):",
+    "(effekt)",
+    "Ett sparat plugin har en ogiltig plats och hoppades över.",
+    "platsen fanns två gånger; den andra hoppades över.",
+    "beskrivningen av pluginet går inte att läsa.",
+    ": pluginets sparade inställningar är skadade.",
+    ": en kopplad makro gick inte att läsa och är borttagen.",
+    "Favoritfilen gick inte att läsa och sparades undan som",
+    "Favoritfilen gick inte att läsa och lämnades orörd.",
     "längd",
     "BRUXFAVORITER",
     "FRAS",
@@ -109,6 +120,7 @@ const char* const kNycklar[] = {
     "Favoriter",
     "laddad.",
     "rattar",
+    "slumpade",
     ". Ångra finns i menyn.",
     "Slumpen ångrad.",
     "rattar kopplade till M1–M4.",
@@ -210,8 +222,8 @@ using SprakTabell = SprakTest;
 TEST_F (SprakTabell, HasTheAboutRowsThenEveryKeyInOrder)
 {
     constexpr int antalNycklar = (int) (sizeof (kNycklar) / sizeof (kNycklar[0]));
-    ASSERT_EQ (antalNycklar, 186);
-    ASSERT_EQ (sprak::kOrdlistaSize, 191);
+    ASSERT_EQ (antalNycklar, 198);
+    ASSERT_EQ (sprak::kOrdlistaSize, 203);
 
     for (int i = 0; i < antalNycklar; ++i)
         EXPECT_STREQ (sprak::kOrdlista[5 + i].sv, kNycklar[i]) << "row " << 5 + i;
@@ -287,6 +299,7 @@ TEST_F (SprakTabell, FixedEnglishTexts)
         { "rattar knuffade. Ångra finns i menyn.", "knobs nudged. Undo is in the menu." },
         { "Bana", "Lane" },
         { "slumpad.", "randomized." },
+        { "slumpade", "randomized" },
         { "takter (~", "bars (~" },
         { "Sparad:", "Saved:" },
         { "Fästen:", "Pins:" },
