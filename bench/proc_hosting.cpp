@@ -65,10 +65,9 @@ void BM_HostedFullRack (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juce;
     BruxProcessor proc;
     auto& rack = proc.hostRack();
-    rack.setRecordsFavourites (false);
     for (int t = 0; t < brux::kNumTracks; ++t)
-        if (rack.loadFile (t, fixture ("FixtureSynth"), false).isNotEmpty()
-            || rack.loadFile (t, fixture ("FixtureFxStereo"), true).isNotEmpty())
+        if (rack.loadFile (t, fixture ("FixtureSynth"), false, HostRack::Favourite::skip).happened()
+            || rack.loadFile (t, fixture ("FixtureFxStereo"), true, HostRack::Favourite::skip).happened())
         {
             state.SkipWithError ("the fixture plug-ins are not built");
             return;
@@ -99,9 +98,9 @@ void BM_HostedFullRack (benchmark::State& state)
                 notes.addEvent (juce::MidiMessage::noteOff (1, 40 + t), 400);
             }
             work.clear();
-            rack.slot (t, false).instance->processBlock (work, notes);
+            rack.pluginIn (t, false)->processBlock (work, notes);
             notes.clear();
-            rack.slot (t, true).instance->processBlock (work, notes);
+            rack.pluginIn (t, true)->processBlock (work, notes);
         }
         pluginsUs += microsecondsSince (start);
         ++pluginBlocks;
@@ -135,10 +134,9 @@ void BM_LongestBlockWhileLoading (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juce;
     BruxProcessor proc;
     auto& rack = proc.hostRack();
-    rack.setRecordsFavourites (false);
     juce::PluginDescription synth, effect;
-    if (rack.describeFile (fixture ("FixtureSynth"), false, synth).isNotEmpty()
-        || rack.describeFile (fixture ("FixtureFxStereo"), true, effect).isNotEmpty())
+    if (rack.describeFile (fixture ("FixtureSynth"), false, synth).happened()
+        || rack.describeFile (fixture ("FixtureFxStereo"), true, effect).happened())
     {
         state.SkipWithError ("the fixture plug-ins are not built");
         return;
@@ -175,8 +173,8 @@ void BM_LongestBlockWhileLoading (benchmark::State& state)
         for (int i = 0; i < 60; ++i)
         {
             const int t = i % brux::kNumTracks;
-            rack.loadDescription (t, synth, {}, false);
-            rack.loadDescription (t, effect, {}, true);
+            rack.loadDescription (t, synth, {}, false, HostRack::Favourite::skip);
+            rack.loadDescription (t, effect, {}, true, HostRack::Favourite::skip);
             if (i % 3 == 2)
             {
                 rack.unloadSlot (t, false);

@@ -1,8 +1,7 @@
 #include "hosting/HostRack.h"
 
-#include "common/Names.h"
-#include "common/StabChord.h"
-#include "lang/Sprak.h"
+#include "hosting/PluginFormats.h"
+#include "hosting/SlotEntryCodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,68 +23,12 @@ bool validIndex (int slot) noexcept
     return slot >= 0 && slot < HostRack::kNumSlots;
 }
 
-// The text of one link in the saved state: "PARAMETER FROM TO".
-juce::String linkText (const MacroLink::Value& v)
+brux::Outcome outcome (brux::OutcomeKind kind, const juce::String& detail = {})
 {
-    return juce::String (v.parameter) + " " + juce::String (v.from) + " " + juce::String (v.to);
-}
-
-bool parseLink (const juce::String& text, MacroLink::Value& out)
-{
-    const auto tokens = juce::StringArray::fromTokens (text.trim(), " ", "");
-    if (tokens.size() != 3)
-        return false;
-    const auto& p = tokens[0];
-    if (p.isEmpty() || p.length() > 9 || ! p.containsOnly ("-0123456789") || p.lastIndexOfChar ('-') > 0)
-        return false;
-    const int parameter = p.getIntValue();
-    if (parameter < -1 || juce::String (parameter) != p)
-        return false;
-    float range[2] {};
-    for (int i = 0; i < 2; ++i)
-    {
-        const auto& f = tokens[i + 1];
-        if (f.isEmpty() || f.length() > 32 || ! f.containsOnly ("+-.0123456789eE"))
-            return false;
-        const double v = f.getDoubleValue();
-        if (! std::isfinite (v))
-            return false;
-        range[i] = static_cast<float> (juce::jlimit (0.0, 1.0, v));
-    }
-    out = { parameter, range[0], range[1], -1.0f };
-    return true;
-}
-
-// A plug-in state as MemoryBlock::toBase64Encoding writes it: the byte count,
-// a dot, then exactly as many characters as that count needs. The decoder
-// trusts the count, so a damaged one is caught here before it can ask for
-// gigabytes.
-bool decodeState (const juce::String& text, juce::MemoryBlock& out)
-{
-    const int dot = text.indexOfChar ('.');
-    if (dot <= 0 || dot > 9 || ! text.substring (0, dot).containsOnly ("0123456789"))
-        return false;
-    const auto bytes = static_cast<size_t> (text.substring (0, dot).getLargeIntValue());
-    const auto chars = text.substring (dot + 1);
-    if (static_cast<size_t> (chars.length()) != ((bytes << 3) + 5) / 6
-        || ! chars.containsOnly (".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"))
-        return false;
-    return out.fromBase64Encoding (text);
-}
-
-// A whole number property of a saved slot, strictly within lo..hi.
-bool parseSmallInt (const juce::var& value, int lo, int hi, int& out)
-{
-    const auto text = value.toString().trim();
-    if (text.isEmpty() || text.length() > 3 || ! text.containsOnly ("0123456789"))
-        return false;
-    out = text.getIntValue();
-    return out >= lo && out <= hi;
-}
-
-juce::String slotName (int slot, bool isEffect)
-{
-    return juce::String (brux::laneName (slot)) + (isEffect ? sprak::trU (" (effekt)") : juce::String());
+    brux::Outcome o;
+    o.kind = kind;
+    o.detail = detail.toStdString();
+    return o;
 }
 } // namespace
 
@@ -101,7 +44,8 @@ HostRack::Slot::~Slot() = default;
 
 HostRack::HostRack()
 {
-    formatManager.addFormat (new juce::VST3PluginFormat());
+    for (const auto& format : PluginFormats::all())
+        formatManager.addFormat (format->createFrameworkFormat().release());
     for (int i = 0; i < kNumSlots; ++i)
     {
         instruments[i].rack = &changeCount;
@@ -129,33 +73,32 @@ int HostRack::channelsFor (const juce::AudioPluginInstance& instance) noexcept
 //==============================================================================
 // Loading and unloading (message thread)
 
-juce::String HostRack::loadDescription (int index, const juce::PluginDescription& description,
-                                        const juce::MemoryBlock& state, bool isEffect)
+brux::Outcome HostRack::loadDescription (int index, const juce::PluginDescription& description,
+                                         const juce::MemoryBlock& state, bool isEffect, Favourite favourite)
 {
     if (! validIndex (index))
-        return "?";
+        return outcome (brux::OutcomeKind::pluginFailed, "?");
 
-    // A bundle that is gone gets a message that says so, rather than the
+    // A plug-in that is gone gets a message that says so, rather than the
     // framework's "no compatible format".
-    if (description.pluginFormatName == juce::VST3PluginFormat::getFormatName()
-        && ! juce::File::createFileWithoutCheckingPath (description.fileOrIdentifier).exists())
-        return sprak::trU ("Pluginet finns inte på den här datorn: ") + description.fileOrIdentifier;
+    if (! PluginFormats::mayBeInstalled (description))
+        return outcome (brux::OutcomeKind::pluginMissing, description.fileOrIdentifier);
 
     juce::String error;
     auto instance = formatManager.createPluginInstance (description, sampleRate, blockSize, error);
     if (instance == nullptr)
-        return error.isNotEmpty() ? error : sprak::trU ("Kunde inte starta pluginet.");
-    return loadInstance (index, std::move (instance), description, state, isEffect);
+        return outcome (brux::OutcomeKind::pluginFailed, error);
+    return loadInstance (index, std::move (instance), description, state, isEffect, favourite);
 }
 
-juce::String HostRack::loadInstance (int index, std::unique_ptr<juce::AudioPluginInstance> instance,
-                                     const juce::PluginDescription& description, const juce::MemoryBlock& state,
-                                     bool isEffect)
+brux::Outcome HostRack::loadInstance (int index, std::unique_ptr<juce::AudioPluginInstance> instance,
+                                      const juce::PluginDescription& description, const juce::MemoryBlock& state,
+                                      bool isEffect, Favourite favourite)
 {
     if (! validIndex (index))
-        return "?";
+        return outcome (brux::OutcomeKind::pluginFailed, "?");
     if (instance == nullptr)
-        return sprak::trU ("Kunde inte starta pluginet.");
+        return outcome (brux::OutcomeKind::pluginFailed);
 
     // Ready to play before the audio thread can reach it.
     instance->enableAllBuses();
@@ -183,7 +126,7 @@ juce::String HostRack::loadInstance (int index, std::unique_ptr<juce::AudioPlugi
         std::swap (s.buffer, work);
         s.outputs = outputs;
         s.playHeadGiven = playHead.load();
-        s.pendingCount = 0;
+        s.notes.reset();
         for (auto& link : s.links)
             link.reset();
     }
@@ -204,7 +147,7 @@ juce::String HostRack::loadInstance (int index, std::unique_ptr<juce::AudioPlugi
 
     if (old != nullptr)
         old->releaseResources();
-    if (recordsFavourites)
+    if (favourite == Favourite::record)
         Favorites::add (description, isEffect);
     s.keptEntry = {};
     s.problem = {};
@@ -217,13 +160,12 @@ void HostRack::warmUp (juce::AudioPluginInstance& instance, juce::AudioBuffer<fl
 {
     // The framework's VST3 hosting keeps the events of a call in a list that
     // grows, on the thread that plays, to the largest burst it has seen. One
-    // call with more events than any sub-block can bring (every event a STAB
-    // chord with its note-offs, plus every carried note-off) sizes it here,
+    // call with more events than any sub-block can bring sizes it here,
     // before the audio thread can reach the instance. Polyphonic pressure on
     // notes that are not playing: no sound, no state.
     if (! instance.acceptsMidi())
         return;
-    constexpr int kEvents = brux::kMaxEvents * 4 * 2 + kMaxPendingOffs;
+    constexpr int kEvents = NoteFeed::kMostMessages;
     juce::MidiBuffer burst;
     burst.ensureSize ((size_t) kEvents * 12);
     for (int i = 0; i < kEvents; ++i)
@@ -265,20 +207,27 @@ void HostRack::unloadSlot (int index, bool isEffect)
     old.reset();
 }
 
-juce::String HostRack::describeFile (const juce::File& bundle, bool isEffect, juce::PluginDescription& chosen)
+juce::OwnedArray<juce::PluginDescription> HostRack::typesIn (const juce::File& file) const
 {
-    const auto path = bundle.getFullPathName();
-    if (! bundle.exists())
-        return sprak::trU ("Filen finns inte: ") + path;
-    if (! bundle.hasFileExtension ("vst3"))
-        return sprak::trU ("Det är inget VST3-plugin (en .vst3-mapp väntades): ") + path;
-
+    const auto path = file.getFullPathName();
     juce::OwnedArray<juce::PluginDescription> found;
     for (auto* format : formatManager.getFormats())
         if (format->fileMightContainThisPluginType (path))
             format->findAllTypesForFile (found, path);
+    return found;
+}
+
+brux::Outcome HostRack::describeFile (const juce::File& file, bool isEffect, juce::PluginDescription& chosen) const
+{
+    const auto path = file.getFullPathName();
+    if (! file.exists())
+        return outcome (brux::OutcomeKind::fileMissing, path);
+    if (PluginFormats::claiming (file) == nullptr)
+        return outcome (brux::OutcomeKind::notAPlugin, path);
+
+    const auto found = typesIn (file);
     if (found.isEmpty())
-        return sprak::trU ("Hittade inget plugin i filen.");
+        return outcome (brux::OutcomeKind::noPluginInFile);
 
     const auto* pick = found[0];
     for (const auto* d : found)
@@ -291,13 +240,12 @@ juce::String HostRack::describeFile (const juce::File& bundle, bool isEffect, ju
     return {};
 }
 
-juce::String HostRack::loadFile (int index, const juce::File& bundle, bool isEffect)
+brux::Outcome HostRack::loadFile (int index, const juce::File& file, bool isEffect, Favourite favourite)
 {
     juce::PluginDescription chosen;
-    const auto error = describeFile (bundle, isEffect, chosen);
-    if (error.isNotEmpty())
-        return error;
-    return loadDescription (index, chosen, {}, isEffect);
+    if (auto problem = describeFile (file, isEffect, chosen); problem.happened())
+        return problem;
+    return loadDescription (index, chosen, {}, isEffect, favourite);
 }
 
 void HostRack::prepare (double newSampleRate)
@@ -316,7 +264,7 @@ void HostRack::prepare (double newSampleRate)
             {
                 const juce::SpinLock::ScopedLockType lock (s.busy);
                 instance = std::move (s.instance);
-                s.pendingCount = 0;
+                s.notes.reset();
             }
             if (instance == nullptr)
                 continue;
@@ -346,6 +294,38 @@ void HostRack::prepare (double newSampleRate)
 }
 
 //==============================================================================
+// Queries (message thread)
+
+HostRack::SlotInfo HostRack::slotInfo (int index, bool isEffect) const
+{
+    SlotInfo info;
+    if (! validIndex (index))
+        return info;
+    const auto& s = slot (index, isEffect);
+    info.loaded = s.instance != nullptr;
+    info.name = info.loaded ? s.description.name : juce::String();
+    info.problem = s.problem;
+    info.canUndo = s.undoState != nullptr;
+    info.outputs = s.outputs;
+    return info;
+}
+
+bool HostRack::isLoaded (int index, bool isEffect) const noexcept
+{
+    return pluginIn (index, isEffect) != nullptr;
+}
+
+juce::AudioPluginInstance* HostRack::pluginIn (int index, bool isEffect) noexcept
+{
+    return validIndex (index) ? slot (index, isEffect).instance.get() : nullptr;
+}
+
+const juce::AudioPluginInstance* HostRack::pluginIn (int index, bool isEffect) const noexcept
+{
+    return validIndex (index) ? slot (index, isEffect).instance.get() : nullptr;
+}
+
+//==============================================================================
 // The saved state (message thread)
 
 juce::ValueTree HostRack::save() const
@@ -361,47 +341,47 @@ juce::ValueTree HostRack::save() const
                     rack.appendChild (s.keptEntry.createCopy(), nullptr);
                 continue;
             }
-            juce::ValueTree entry ("SLOT");
-            entry.setProperty ("lane", i, nullptr);
-            entry.setProperty ("fx", isEffect ? 1 : 0, nullptr);
-            juce::String desc;
-            if (const auto xml = s.description.createXml())
-                desc = xml->toString();
-            entry.setProperty ("desc", desc, nullptr);
-            juce::MemoryBlock state;
-            s.instance->getStateInformation (state);
-            entry.setProperty ("state", state.toBase64Encoding(), nullptr);
+            SlotEntry entry;
+            entry.lane = i;
+            entry.isEffect = isEffect;
+            entry.description = s.description;
+            s.instance->getStateInformation (entry.state);
             for (int k = 0; k < brux::kNumMacros; ++k)
-                entry.setProperty ("m" + juce::String (k), linkText (s.links[k].get()), nullptr);
-            rack.appendChild (entry, nullptr);
+                entry.links[(size_t) k] = s.links[k].get();
+            rack.appendChild (SlotEntryCodec::write (entry), nullptr);
         }
     return rack;
 }
 
-juce::String HostRack::restore (const juce::ValueTree& rackTree)
+const std::vector<brux::Outcome>& HostRack::restore (const juce::ValueTree& rackTree)
 {
     problems.clear();
+    const auto addProblem = [this] (brux::Outcome problem, int index, bool isEffect)
+    {
+        problem.track = index;
+        problem.effect = isEffect;
+        problems.push_back (std::move (problem));
+    };
 
     // Which saved entry belongs to which slot; the first entry for a slot wins.
     juce::ValueTree entries[2][kNumSlots];
     for (const auto& child : rackTree)
     {
-        if (! child.hasType ("SLOT"))
+        if (! child.hasType (SlotEntryCodec::kType))
             continue;
-        int lane = -1, fx = -1;
-        if (! parseSmallInt (child.getProperty ("lane"), 0, kNumSlots - 1, lane)
-            || ! parseSmallInt (child.getProperty ("fx"), 0, 1, fx))
+        const auto place = SlotEntryCodec::readPlace (child);
+        if (! place.has_value())
         {
-            problems.add (sprak::trU ("Ett sparat plugin har en ogiltig plats och hoppades över."));
+            problems.push_back (outcome (brux::OutcomeKind::savedSlotInvalid));
             continue;
         }
-        if (entries[fx][lane].isValid())
+        auto& entry = entries[place->isEffect ? 1 : 0][place->lane];
+        if (entry.isValid())
         {
-            problems.add (slotName (lane, fx == 1) + ": "
-                          + sprak::trU ("platsen fanns två gånger; den andra hoppades över."));
+            addProblem (outcome (brux::OutcomeKind::slotTwice), place->lane, place->isEffect);
             continue;
         }
-        entries[fx][lane] = child;
+        entry = child;
     }
 
     for (const bool isEffect : { false, true })
@@ -415,17 +395,16 @@ juce::String HostRack::restore (const juce::ValueTree& rackTree)
                     unloadSlot (i, isEffect);
                 continue;
             }
-            const auto problem = restoreSlot (i, isEffect, entry);
-            if (problem.isNotEmpty())
-                problems.add (slotName (i, isEffect) + ": " + problem);
+            if (auto problem = restoreSlot (i, isEffect, entry); problem.happened())
+                addProblem (std::move (problem), i, isEffect);
         }
-    return problems.joinIntoString ("\n");
+    return problems;
 }
 
-juce::String HostRack::restoreSlot (int index, bool isEffect, const juce::ValueTree& entry)
+brux::Outcome HostRack::restoreSlot (int index, bool isEffect, const juce::ValueTree& entry)
 {
     // The entry stays as it was saved, the slot empty, and the reason on show.
-    const auto keep = [&] (const juce::String& why)
+    const auto keep = [&] (const brux::Outcome& why)
     {
         auto& s = slot (index, isEffect);
         if (s.instance != nullptr || s.keptEntry.isValid())
@@ -436,42 +415,24 @@ juce::String HostRack::restoreSlot (int index, bool isEffect, const juce::ValueT
         return why;
     };
 
-    juce::PluginDescription description;
-    const auto xml = juce::parseXML (entry.getProperty ("desc").toString());
-    if (xml == nullptr || ! xml->hasTagName ("PLUGIN") || ! description.loadFromXml (*xml)
-        || description.fileOrIdentifier.isEmpty())
-        return keep (sprak::trU ("beskrivningen av pluginet går inte att läsa."));
-
-    juce::MemoryBlock state;
-    const auto stateText = entry.getProperty ("state").toString();
-    if (stateText.isNotEmpty() && ! decodeState (stateText, state))
-        return keep (description.name + sprak::trU (": pluginets sparade inställningar är skadade."));
-
-    MacroLink::Value links[brux::kNumMacros];
-    juce::String linkProblem;
-    for (int k = 0; k < brux::kNumMacros; ++k)
-    {
-        const juce::Identifier key ("m" + juce::String (k));
-        if (entry.hasProperty (key) && ! parseLink (entry.getProperty (key).toString(), links[k]))
-        {
-            links[k] = {};
-            linkProblem = description.name + sprak::trU (": en kopplad makro gick inte att läsa och är borttagen.");
-        }
-    }
+    auto reading = SlotEntryCodec::read (entry, { index, isEffect });
+    if (! reading.entry.has_value())
+        return keep (reading.problem);
+    const auto& saved = *reading.entry;
 
     // A restored project is no new choice of the user: not a favourite.
-    const bool recorded = recordsFavourites;
-    recordsFavourites = false;
-    const auto error = loadDescription (index, description, state, isEffect);
-    recordsFavourites = recorded;
-    if (error.isNotEmpty())
-        return keep (description.name + ": " + error);
+    if (auto problem = loadDescription (index, saved.description, saved.state, isEffect, Favourite::skip);
+        problem.happened())
+    {
+        problem.name = saved.description.name.toStdString();
+        return keep (problem);
+    }
 
     auto& s = slot (index, isEffect);
     if (! isEffect)
         for (int k = 0; k < brux::kNumMacros; ++k)
-            s.links[k].set (links[k]);
-    return linkProblem;
+            s.links[k].set (saved.links[(size_t) k]);
+    return reading.problem; // a link that could not be read, or nothing
 }
 
 //==============================================================================
@@ -569,42 +530,7 @@ void HostRack::feedTrack (int t, const brux::Event* events, int count, const flo
         }
     }
 
-    // Note-offs carried from earlier sub-blocks: those that fall here go out,
-    // the rest move closer.
-    s.midi.clear();
-    int kept = 0;
-    for (int i = 0; i < s.pendingCount; ++i)
-    {
-        const auto off = s.pendingOffs[i];
-        if (off.samplesLeft >= m)
-            s.pendingOffs[kept++] = { off.samplesLeft - m, off.note };
-        else
-            addNoteOff (s.midi, off.note, std::max (off.samplesLeft, 0));
-    }
-    s.pendingCount = kept;
-
-    for (int e = 0; e < count; ++e)
-    {
-        const auto& ev = events[e];
-        if (ev.lane != t)
-            continue;
-        const int velocity = std::clamp (static_cast<int> (std::lrint (ev.velocity * 127.0f)), 1, 127);
-        const int offset = std::clamp (ev.offset, 0, m - 1);
-        const int end = offset + std::max (ev.length, 1);
-        const int notes = t == brux::Stab ? 4 : 1;
-        for (int k = 0; k < notes; ++k)
-        {
-            const int note = std::clamp (ev.note + (t == brux::Stab ? brux::kStabChord[k] : 0), 0, 127);
-            const juce::uint8 on[3] { 0x90, static_cast<juce::uint8> (note), static_cast<juce::uint8> (velocity) };
-            s.midi.addEvent (on, 3, offset);
-            if (end < m)
-                addNoteOff (s.midi, note, end);
-            else if (s.pendingCount < kMaxPendingOffs)
-                s.pendingOffs[s.pendingCount++] = { end - m, note };
-            // A full list drops the note-off: 128 notes still ringing is
-            // already far past anything the conductor plays.
-        }
-    }
+    s.notes.build (events, count, t, m, s.midi);
 
     givePlayHead (s);
     const int channels = s.buffer.getNumChannels();
@@ -623,10 +549,4 @@ void HostRack::feedTrack (int t, const brux::Event* events, int count, const flo
             right[i] += outRight[i];
     }
     hosted = true;
-}
-
-void HostRack::addNoteOff (juce::MidiBuffer& midi, int note, int sample) noexcept
-{
-    const juce::uint8 off[3] { 0x80, static_cast<juce::uint8> (note), 0 };
-    midi.addEvent (off, 3, sample);
 }

@@ -1,10 +1,12 @@
 // The host rack's macro operations on the plug-ins in its slots: learning a
-// link from a knob the user turns, linking free macros automatically, and
-// nudging or scrambling a plug-in's free knobs with one step of undo. The
-// rules themselves (names, ranges, draws) are MacroMapping's.
+// link from a knob the user turns, reading and clearing links, linking free
+// macros automatically, and nudging or scrambling a plug-in's free knobs with
+// one step of undo. The rules themselves (names, ranges, draws) are
+// MacroMapping's.
 
 #include "hosting/HostRack.h"
 #include "hosting/MacroMapping.h"
+#include "hosting/SiblingPlugins.h"
 
 namespace
 {
@@ -27,9 +29,9 @@ MacroMapping::ParameterInfo infoOf (const juce::AudioProcessorParameter& paramet
 }
 
 // The next sub-block puts every linked knob back where its macro says.
-void handBackToMacros (HostRack::Slot& slot) noexcept
+void handBackToMacros (MacroLink (&links)[brux::kNumMacros]) noexcept
 {
-    for (auto& link : slot.links)
+    for (auto& link : links)
         link.lastSent.store (-1.0f);
 }
 
@@ -38,6 +40,47 @@ void handBackToMacros (HostRack::Slot& slot) noexcept
 bool HostRack::isRisky (const juce::String& lowerCaseName)
 {
     return MacroMapping::isRisky (lowerCaseName);
+}
+
+juce::Array<juce::File> HostRack::findSiblings (bool isEffect)
+{
+    return SiblingPlugins::find (isEffect);
+}
+
+void HostRack::beginLearn (int slotIndex, int macro)
+{
+    if (isSlotIndex (slotIndex) && macro >= 0 && macro < brux::kNumMacros)
+        instruments[slotIndex].learnTarget.exchange (macro);
+}
+
+int HostRack::learningMacro (int slotIndex) const noexcept
+{
+    return isSlotIndex (slotIndex) ? instruments[slotIndex].learnTarget.load() : -1;
+}
+
+void HostRack::unlink (int slotIndex, int macro)
+{
+    if (isSlotIndex (slotIndex) && macro >= 0 && macro < brux::kNumMacros)
+        instruments[slotIndex].links[macro].reset();
+}
+
+int HostRack::linkedParameter (int slotIndex, int macro) const noexcept
+{
+    if (! isSlotIndex (slotIndex) || macro < 0 || macro >= brux::kNumMacros)
+        return -1;
+    return instruments[slotIndex].links[macro].parameter.load();
+}
+
+juce::String HostRack::linkedParameterName (int slotIndex, int macro, int maximumLength) const
+{
+    const auto* instance = pluginIn (slotIndex, false);
+    if (instance == nullptr)
+        return {};
+    const int index = linkedParameter (slotIndex, macro);
+    const auto& parameters = instance->getParameters();
+    if (index < 0 || index >= parameters.size())
+        return {};
+    return parameters[index]->getName (maximumLength).substring (0, maximumLength);
 }
 
 // May run on any thread the plug-in reports a change on, the audio thread
@@ -117,7 +160,7 @@ int HostRack::randomize (int slotIndex, bool isEffect, float amount)
         ++count;
     }
 
-    handBackToMacros (target);
+    handBackToMacros (target.links);
     return count;
 }
 
@@ -133,6 +176,6 @@ bool HostRack::undoRandomize (int slotIndex, bool isEffect)
     target.instance->setStateInformation (before->getData(), (int) before->getSize());
     // The restored state also holds the linked knobs as they were; the macros
     // take them over again at the next sub-block.
-    handBackToMacros (target);
+    handBackToMacros (target.links);
     return true;
 }

@@ -43,8 +43,7 @@ BruxPanel::BruxPanel (BruxProcessor& p)
     refreshSlots();
     // A project whose plug-ins could not all come back says so when it is
     // opened: the slots stay empty (and are saved unchanged) until the user acts.
-    if (const auto& problems = processor.hostRack().restoreProblems(); ! problems.isEmpty())
-        setStatus (problems.joinIntoString ("  ·  "));
+    slots.showRestoreProblems();
     startTimer (kPollMs);
 }
 

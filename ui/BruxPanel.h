@@ -7,6 +7,7 @@
 
 #include "ui/AboutOverlay.h"
 #include "ui/BanaPanel.h"
+#include "ui/SlotController.h"
 #include "ui/look/BruxLnF.h"
 #include "ui/look/DiceButton.h"
 #include "ui/look/Knob.h"
@@ -52,32 +53,9 @@ public:
     // date.
     void refreshSlots();
 
-    // ---- the slot rows' menus (BruxPanelSlots.cpp) -----------------------------
-    // Each click builds its menu from the processor's state as it is then and
-    // shows it asynchronously; the menu's callback hands the chosen item id
-    // (0 when dismissed) to the matching *Chosen function. The sound menu's
-    // result works on the sample names the menu was built with, so an id
-    // always names the sample the user saw.
-    void slotMenu (int track);
-    void fxMenu (int track);
-    void macroClicked (int track, int macro);
-    juce::PopupMenu soundMenuFor (int track, const std::vector<std::string>& sampleNames);
-    juce::PopupMenu fxMenuFor (int track);
-    juce::PopupMenu macroMenuFor (int track, int macro);
-    void soundMenuChosen (int track, int id, const std::vector<std::string>& sampleNames);
-    void fxMenuChosen (int track, int id);
-    void macroMenuChosen (int track, int macro, int id);
-    // The favourites and sibling plug-in submenus both menus carry, and the
-    // items both handle alike (plug-in lists, nudge, throw, undo, linking);
-    // handlePluginItem is true when the id was one of them.
-    void addPluginItems (juce::PopupMenu& menu, bool isFx);
-    bool handlePluginItem (int track, bool isFx, int id);
-    // A plug-in file into the track's instrument (isFx false) or effect slot;
-    // the status line tells how it went.
-    void loadPlugin (int track, bool isFx, const juce::File& file);
-    // The plug-in file dialog (asynchronous) and what it returns.
-    void choosePluginFile (int track, bool isFx);
-    void pluginFilesChosen (int track, bool isFx, const juce::Array<juce::File>& chosen);
+    // The slot rows' menus and what their items do, apart from the panel's
+    // buttons (the panel shows the menus and the file dialog it asks for).
+    SlotController& slotController() noexcept { return slots; }
 
     // What the timer does every 33 ms: meters, idea arrows, ÅNGRA, slot rows
     // and the live parts of the painting.
@@ -155,25 +133,21 @@ private:
     // Click handlers.
     void rollSeed();
     void rollKit();
-    void rollTrack (int track);
     void rollLane (int lane);
     void setStatus (const juce::String& text);
 
-    // A macro learn the panel started, until the poll sees it end: it ended
-    // in a link when the same plug-in then has that macro linked.
-    struct PendingLearn
-    {
-        int macro = -1;
-        const juce::AudioPluginInstance* instance = nullptr;
-    };
-    std::array<PendingLearn, kNumTracks> pendingLearns {};
-    void startLearn (int track, int macro);
-    // How many of the pending learns ended in a link since the last call.
-    int takeCompletedLearns();
+    // The slot row's menus and the plug-in file dialog, shown at their
+    // buttons; their results go to the slot controller (BruxPanelSlots.cpp).
+    void slotMenu (int track);
+    void fxMenu (int track);
+    void showMacroMenu (int track, int macro);
+    void choosePluginFile (int track, bool isFx);
+    SlotController::View slotView();
 
     void timerCallback() override;
 
     const bool standalone;
+    SlotController slots { processor, slotView() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BruxPanel)
 };

@@ -3,7 +3,6 @@
 
 #include "ui/BruxPanel.h"
 
-#include "common/Names.h"
 #include "core/plugin/BruxProcessor.h"
 #include "lang/Sprak.h"
 #include "sound/library/KitNames.h"
@@ -83,12 +82,12 @@ void BruxPanel::installActions()
     for (int t = 0; t < kNumTracks; ++t)
     {
         const auto i = static_cast<size_t> (t);
-        trackDice[i].onClick = [this, t] { rollTrack (t); };
+        trackDice[i].onClick = [this, t] { slots.rollTrack (t); };
         soundButtons[i].onClick = [this, t] { slotMenu (t); };
         showButtons[i].onClick = [this, t] { processor.hostRack().openEditor (t, false); };
         fxButtons[i].onClick = [this, t] { fxMenu (t); };
         for (int m = 0; m < kNumMacros; ++m)
-            macroButtons[i][static_cast<size_t> (m)].onClick = [this, t, m] { macroClicked (t, m); };
+            macroButtons[i][static_cast<size_t> (m)].onClick = [this, t, m] { slots.macroClicked (t, m); };
     }
 
     for (size_t k = 0; k < tabButtons.size(); ++k)
@@ -114,23 +113,6 @@ void BruxPanel::rollKit()
     processor.refreshSounds();
     refreshSlots();
     setStatus (tr ("Kit: ") + kitNameOf (processor.getCurrentKit()));
-}
-
-void BruxPanel::rollTrack (int track)
-{
-    // A track played by a hosted instrument keeps its sound choice: the dice
-    // nudge the plug-in's knobs instead.
-    auto& rack = processor.hostRack();
-    if (const auto& slot = rack.slot (track, false); slot.instance != nullptr)
-    {
-        const int n = rack.randomize (track, false, 0.25f);
-        setStatus (slot.description.name + tr (": ") + juce::String (n)
-                   + trU (" rattar knuffade. Ångra finns i menyn."));
-        return;
-    }
-    processor.shuffleLaneSound (track);
-    setStatus (trU (brux::laneName (track)) + ": " + processor.laneSoundName (track));
-    refreshSlots();
 }
 
 void BruxPanel::rollLane (int lane)
@@ -264,15 +246,11 @@ void BruxPanel::poll()
     ticks = (int) ((unsigned) ticks + 1u);
 
     // The host rack counts every change of its slots (loads, unloads, links);
-    // the panel refreshes its rows on any of them but says "Kopplad!" only
-    // for the learns it saw end in a link.
-    auto& rack = processor.hostRack();
-    bool anyLearning = false;
-    for (int t = 0; t < kNumTracks; ++t)
-        anyLearning = anyLearning || rack.slot (t, false).learnTarget.load() >= 0
-                      || rack.slot (t, true).learnTarget.load() >= 0;
-    const int learnCount = rack.changes();
-    const int learned = takeCompletedLearns();
+    // the panel refreshes its rows on any of them, and the slot controller
+    // says "Kopplad!" only for the learns it saw end in a link.
+    const bool anyLearning = slots.anyLearning();
+    const int learnCount = processor.hostRack().changes();
+    slots.takeCompletedLearns();
 
     if (const int kit = processor.getCurrentKit(); kit != shownKit)
     {
@@ -284,8 +262,6 @@ void BruxPanel::poll()
     prevIdeaButton.setEnabled (ideas.index() > 0);
     nextIdeaButton.setEnabled (ideas.index() + 1 < ideas.count());
 
-    if (learned > 0)
-        setStatus (trU ("Kopplad! Dirigenten styr nu den ratten."));
     if (learnCount != lastLearnCount)
     {
         lastLearnCount = learnCount;

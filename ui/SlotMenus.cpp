@@ -1,5 +1,7 @@
 #include "ui/SlotMenus.h"
 
+#include "hosting/PluginFormats.h"
+
 namespace SlotMenus
 {
 
@@ -36,31 +38,12 @@ const char* macroRole (int macro)
     return macro >= 0 && macro < 4 ? roles[macro] : "";
 }
 
-juce::String parameterName (const juce::AudioPluginInstance& instance, int index)
-{
-    const auto& parameters = instance.getParameters();
-    if (index < 0 || index >= parameters.size())
-        return {};
-    return parameters[index]->getName (24).substring (0, 24);
-}
-
 juce::File pluginStartFolder()
 {
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    const auto vst3 = home.getChildFile (".vst3");
-    return vst3.isDirectory() ? vst3 : home;
-}
-
-juce::File pluginBundleOf (const juce::File& chosen)
-{
-    for (auto f = chosen; f.getFullPathName().isNotEmpty(); f = f.getParentDirectory())
-    {
-        if (f.hasFileExtension ("vst3"))
-            return f;
-        if (f.getParentDirectory() == f)
-            break;
-    }
-    return chosen;
+    for (const auto& format : PluginFormats::all())
+        if (const auto folder = format->userFolder(); folder.isDirectory())
+            return folder;
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
 } // namespace SlotMenus

@@ -2,10 +2,10 @@
 // What the slot row's menus are made of: the item ids the sound, effect and
 // macro menus share, the sample categories in menu order, the macros' roles,
 // and the few texts and folders the menus derive from names and files. The
-// menus themselves are the panel's (BruxPanelSlots.cpp): they need its
-// buttons, its status line and the processor.
+// menus themselves are the slot controller's (SlotController.h); the panel
+// shows them.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 #include <array>
 #include <string>
@@ -63,15 +63,10 @@ juce::String sampleItemText (const std::string& name);
 // What macro m (0..3) drives, in Swedish, for the macro buttons' tooltips.
 const char* macroRole (int macro);
 
-// A hosted plug-in's parameter name as the macro buttons show it: at most 24
-// characters, empty for an index outside its parameter list.
-juce::String parameterName (const juce::AudioPluginInstance&, int index);
+// How much of a linked parameter's name the macro buttons and menu show.
+constexpr int kParameterNameLength = 24;
 
-// Where the plug-in file dialog opens: the user's VST3 folder when there is
-// one, else the home folder.
+// Where the plug-in file dialog opens: the user's plug-in folder of the
+// first hosted format that has one (~/.vst3), else the home folder.
 juce::File pluginStartFolder();
-
-// The plug-in a chosen file belongs to: a file inside a .vst3 bundle (the
-// dialog lets the user walk into one) stands for the bundle.
-juce::File pluginBundleOf (const juce::File& chosen);
 } // namespace SlotMenus

@@ -83,5 +83,9 @@ rm -rf "$WORK/Moved.vst3"
 "$BRUX" render --bars 1 --state "$WORK/s3" --save-state "$WORK/s4" --out "$WORK/f.wav" > /dev/null 2> "$WORK/stderr" \
   || fail "a state with a missing plug-in did not render"
 grep -q "could not be loaded" "$WORK/stderr" || fail "a missing plug-in was not reported: $(cat "$WORK/stderr")"
+# The reason in English too, whatever language an editor would show.
+grep -q "could not be loaded: BAS: FixtureSynth: The plugin is not on this computer: $WORK/Moved.vst3" "$WORK/stderr" \
+  || fail "the missing plug-in's reason is not in English: $(cat "$WORK/stderr")"
+grep -q "finns inte" "$WORK/stderr" && fail "a Swedish reason in the tool's output: $(cat "$WORK/stderr")"
 cmp -s "$WORK/s3" "$WORK/s4" || fail "the missing plug-in's entry changed across restore and save"
 echo "hosting CLI checks passed"

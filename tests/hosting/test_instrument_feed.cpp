@@ -2,8 +2,10 @@
 // plug-ins made in code that record what they were given.
 
 #include "FakePlugins.h"
+#include "HostRackProbe.h"
 #include "hosting/HostRack.h"
 #include "tests/plugin/TestHost.h"
+#include "tests/support/OutcomePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +23,15 @@ namespace
 {
 constexpr int kOn = 0x90;
 constexpr int kOff = 0x80;
+constexpr auto kSkip = HostRack::Favourite::skip;
+const brux::Outcome kLoaded {};
 
 // A rack with fake plug-ins, driven one sub-block at a time like the
 // instrument core drives it.
 struct FeedRig
 {
     HostRack rack;
+    HostRackProbe probe { rack };
     float macros[brux::kNumTracks][brux::kNumMacros] {};
     std::array<std::array<float, 512>, brux::kNumTracks> left {}, right {};
     std::array<float*, brux::kNumTracks> leftPtr {}, rightPtr {};
@@ -34,7 +39,6 @@ struct FeedRig
 
     FeedRig()
     {
-        rack.setRecordsFavourites (false);
         rack.prepare (48000.0);
         for (int t = 0; t < brux::kNumTracks; ++t)
         {
@@ -49,7 +53,7 @@ struct FeedRig
         auto& ref = *plugin;
         juce::PluginDescription d;
         ref.fillInPluginDescription (d);
-        EXPECT_EQ (rack.loadInstance (track, std::move (plugin), d, {}, isEffect), "");
+        EXPECT_EQ (rack.loadInstance (track, std::move (plugin), d, {}, isEffect, kSkip), kLoaded);
         return ref;
     }
 
@@ -187,7 +191,7 @@ TEST (Feed, ABusySlotIsSkippedAndKeepsItsCarriedNoteOffs)
     auto& kick = rig.load (brux::Kick);
     rig.play ({ event (brux::Kick, 36, 100, 900) }, 512);
     {
-        const juce::SpinLock::ScopedLockType held (rig.rack.slot (brux::Kick, false).busy);
+        const juce::SpinLock::ScopedLockType held (rig.probe.busy (brux::Kick, false));
         rig.play ({ event (brux::Kick, 38, 0, 10) }, 512);
         EXPECT_FALSE (rig.hosted[brux::Kick]);
     }
@@ -200,10 +204,9 @@ TEST (Feed, MacrosMoveLinkedParametersPastTheThresholdOnly)
 {
     FeedRig rig;
     auto& plugin = rig.load (brux::Bas, {}, 3);
-    auto& slot = rig.rack.slot (brux::Bas, false);
-    slot.links[0].set ({ 1, 0.2f, 0.8f, -1.0f });
-    slot.links[1].set ({ 2, 0.9f, 0.1f, -1.0f }); // runs backwards
-    slot.links[2].set ({ 7, 0.0f, 1.0f, -1.0f }); // no such parameter: ignored
+    rig.probe.link (brux::Bas, 0).set ({ 1, 0.2f, 0.8f, -1.0f });
+    rig.probe.link (brux::Bas, 1).set ({ 2, 0.9f, 0.1f, -1.0f }); // runs backwards
+    rig.probe.link (brux::Bas, 2).set ({ 7, 0.0f, 1.0f, -1.0f }); // no such parameter: ignored
 
     auto& target = *plugin.parameters[1];
     auto& backwards = *plugin.parameters[2];
@@ -237,13 +240,12 @@ TEST (Feed, NoMacroMovesWhileALearnIsPending)
 {
     FeedRig rig;
     auto& plugin = rig.load (brux::Kick, {}, 1);
-    auto& slot = rig.rack.slot (brux::Kick, false);
-    slot.links[0].set ({ 0, 0.0f, 1.0f, -1.0f });
-    slot.learnTarget.store (2);
+    rig.probe.link (brux::Kick, 0).set ({ 0, 0.0f, 1.0f, -1.0f });
+    rig.rack.beginLearn (brux::Kick, 2);
     rig.macros[brux::Kick][0] = 0.9f;
     rig.play ({}, 64);
     EXPECT_EQ (plugin.parameters[0]->sets.load(), 0);
-    slot.learnTarget.store (-1);
+    rig.probe.learnTarget (brux::Kick).store (-1);
     rig.play ({}, 64);
     EXPECT_FLOAT_EQ (plugin.parameters[0]->getValue(), 0.9f);
 }
@@ -289,7 +291,7 @@ TEST_P (WorkBuffer, HasTheChannelsThePluginNeeds)
     const auto c = GetParam();
     FeedRig rig;
     auto& plugin = rig.load (2, c.layout, 0, true);
-    EXPECT_EQ (rig.rack.slot (2, true).buffer.getNumChannels(), c.channels);
+    EXPECT_EQ (rig.probe.workChannels (2, true), c.channels);
     EXPECT_EQ (plugin.warmUps, 0); // effects get no MIDI
     float l[64], r[64];
     std::fill_n (l, 64, 0.1f);
@@ -368,7 +370,7 @@ TEST (Effect, EmptyOrBusySlotsPassTheTrackUnchanged)
     EXPECT_EQ (l[15], 0.5f);
     auto& plugin = rig.load (4, { 2, 2 }, 0, true);
     {
-        const juce::SpinLock::ScopedLockType held (rig.rack.slot (4, true).busy);
+        const juce::SpinLock::ScopedLockType held (rig.probe.busy (4, true));
         rig.rack.processFx (4, l, r, 16);
     }
     EXPECT_EQ (plugin.calls, 0);
@@ -381,17 +383,22 @@ TEST (Effect, EmptyOrBusySlotsPassTheTrackUnchanged)
 TEST (Rack, LoadingRestoresStateBeforeAudioAndResetsTheSlot)
 {
     FeedRig rig;
+    // The plug-in before: a note-off carried, a link, a learn pending.
+    rig.load (3);
+    rig.play ({ event (3, 50, 0, 5000) }, 512);
+    ASSERT_EQ (rig.probe.notes (3).pending(), 1);
+    rig.probe.link (3, 1).set ({ 1, 0.1f, 0.2f, 0.3f });
+    rig.rack.beginLearn (3, 1);
+
     auto plugin = std::make_unique<FakePlugin> (FakeLayout {}, 2);
     auto* raw = plugin.get();
     juce::PluginDescription d;
     raw->fillInPluginDescription (d);
     const char saved[] = "saved state";
-    auto& slot = rig.rack.slot (3, false);
-    slot.links[1].set ({ 1, 0.1f, 0.2f, 0.3f });
-    slot.learnTarget.store (1);
-    slot.pendingCount = 5;
     const int before = rig.rack.changes();
-    ASSERT_EQ (rig.rack.loadInstance (3, std::move (plugin), d, juce::MemoryBlock (saved, sizeof (saved)), false), "");
+    ASSERT_EQ (
+        rig.rack.loadInstance (3, std::move (plugin), d, juce::MemoryBlock (saved, sizeof (saved)), false, kSkip),
+        kLoaded);
     EXPECT_TRUE (raw->stateSetBeforeFirstBlock);
     EXPECT_EQ (raw->prepared, 1);
     // One call with more events than a sub-block can bring, while loading,
@@ -399,15 +406,17 @@ TEST (Rack, LoadingRestoresStateBeforeAudioAndResetsTheSlot)
     EXPECT_EQ (raw->warmUps, 1);
     EXPECT_GE (raw->warmUpEvents, brux::kMaxEvents * 8);
     EXPECT_TRUE (raw->warmedBeforeFirstBlock);
-    EXPECT_EQ (slot.links[1].get().parameter, -1);
-    EXPECT_EQ (slot.learnTarget.load(), -1);
-    EXPECT_EQ (slot.pendingCount, 0);
-    EXPECT_EQ (slot.listened.size(), 2);
+    EXPECT_EQ (rig.rack.linkedParameter (3, 1), -1);
+    EXPECT_EQ (rig.rack.learningMacro (3), -1);
+    EXPECT_EQ (rig.probe.notes (3).pending(), 0);
+    EXPECT_EQ (rig.probe.listened (3).size(), 2);
     EXPECT_EQ (rig.rack.changes(), before + 1);
-    EXPECT_EQ (rig.rack.loadInstance (6, std::make_unique<FakePlugin> (FakeLayout {}), d, {}, false), "?");
+    EXPECT_EQ (
+        brux::describe (rig.rack.loadInstance (6, std::make_unique<FakePlugin> (FakeLayout {}), d, {}, false, kSkip)),
+        "?");
     rig.rack.unloadSlot (3, false);
-    EXPECT_FALSE (slot.isLoaded());
-    EXPECT_EQ (slot.listened.size(), 0);
+    EXPECT_FALSE (rig.rack.isLoaded (3, false));
+    EXPECT_EQ (rig.probe.listened (3).size(), 0);
     rig.rack.unloadSlot (3, false); // an empty slot still counts as a change
     EXPECT_EQ (rig.rack.changes(), before + 3);
 }
@@ -423,12 +432,11 @@ TEST_P (HostBlocks, HostedNotesLandOnTheSamplesTheConductorChose)
 {
     const int block = GetParam();
     brux::test::ProcessorRig rig (48000.0, block);
-    rig.proc.hostRack().setRecordsFavourites (false);
     auto plugin = std::make_unique<FakePlugin> (FakeLayout {});
     auto& fake = *plugin;
     juce::PluginDescription d;
     fake.fillInPluginDescription (d);
-    ASSERT_EQ (rig.proc.hostRack().loadInstance (brux::Kick, std::move (plugin), d, {}, false), "");
+    ASSERT_EQ (rig.proc.hostRack().loadInstance (brux::Kick, std::move (plugin), d, {}, false, kSkip), kLoaded);
 
     struct Tapped
     {

@@ -5,7 +5,9 @@
 
 #include "hosting/HostRack.h"
 #include "tests/hosting/Fixtures.h"
-#include "tests/hosting/test_favourites_home.h"
+#include "tests/hosting/HostRackProbe.h"
+#include "tests/hosting/PrivateHome.h"
+#include "tests/support/OutcomePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +19,15 @@ class MacroOnFixture : public ::testing::Test
 protected:
     static constexpr int kSlot = 4;
 
-    void SetUp() override { ASSERT_EQ (rack.loadFile (kSlot, brux::test::fixtureBundle ("FixtureSynth"), false), ""); }
+    void SetUp() override
+    {
+        ASSERT_EQ (
+            rack.loadFile (kSlot, brux::test::fixtureBundle ("FixtureSynth"), false, HostRack::Favourite::record),
+            brux::Outcome {});
+    }
 
-    HostRack::Slot& slot() { return rack.instruments[kSlot]; }
-    juce::AudioPluginInstance& synth() { return *slot().instance; }
+    MacroLink::Value link (int macro) { return HostRackProbe (rack).link (kSlot, macro).get(); }
+    juce::AudioPluginInstance& synth() { return *rack.pluginIn (kSlot, false); }
 
     int indexOf (const juce::String& name)
     {
@@ -50,13 +57,13 @@ TEST_F (MacroOnFixture, AutoLinkGivesCutoffResonanceReleaseAndNoFourthMacro)
     EXPECT_EQ (rack.autoLink (kSlot), 3);
     EXPECT_EQ (rack.changes(), before + 1);
 
-    const auto m1 = slot().links[0].get();
-    const auto m2 = slot().links[1].get();
-    const auto m3 = slot().links[2].get();
+    const auto m1 = link (0);
+    const auto m2 = link (1);
+    const auto m3 = link (2);
     EXPECT_EQ (m1.parameter, indexOf ("Filter Cutoff"));
     EXPECT_EQ (m2.parameter, indexOf ("Resonance"));
     EXPECT_EQ (m3.parameter, indexOf ("Amp Release"));
-    EXPECT_EQ (slot().links[3].get().parameter, -1); // "FX Mix" is a level, not an amount to play with
+    EXPECT_EQ (link (3).parameter, -1); // "FX Mix" is a level, not an amount to play with
     // Every fixture knob starts at 0.5.
     for (const auto& link : { m1, m2, m3 })
     {
@@ -69,22 +76,22 @@ TEST_F (MacroOnFixture, AutoLinkGivesCutoffResonanceReleaseAndNoFourthMacro)
 TEST_F (MacroOnFixture, ATurnedKnobIsLearnedOnceThroughTheListener)
 {
     auto* outline = synth().getParameters()[indexOf ("Outline")];
-    slot().learnTarget = 1;
+    rack.beginLearn (kSlot, 1);
     const int before = rack.changes();
 
     outline->setValueNotifyingHost (0.25f);
 
-    EXPECT_EQ (slot().learnTarget.load(), -1);
-    const auto link = slot().links[1].get();
-    EXPECT_EQ (link.parameter, indexOf ("Outline"));
-    EXPECT_NEAR (link.from, 0.0f, 1.0e-6f);
-    EXPECT_NEAR (link.to, 0.6f, 1.0e-6f);
-    EXPECT_NEAR (link.lastSent, 0.25f, 1.0e-6f);
+    EXPECT_EQ (rack.learningMacro (kSlot), -1);
+    const auto m2 = link (1);
+    EXPECT_EQ (m2.parameter, indexOf ("Outline"));
+    EXPECT_NEAR (m2.from, 0.0f, 1.0e-6f);
+    EXPECT_NEAR (m2.to, 0.6f, 1.0e-6f);
+    EXPECT_NEAR (m2.lastSent, 0.25f, 1.0e-6f);
     EXPECT_EQ (rack.changes(), before + 1);
 
     // A second turn is only a turn.
     synth().getParameters()[indexOf ("Resonance")]->setValueNotifyingHost (0.7f);
-    EXPECT_EQ (slot().links[1].get().parameter, indexOf ("Outline"));
+    EXPECT_EQ (link (1).parameter, indexOf ("Outline"));
     EXPECT_EQ (rack.changes(), before + 1);
 }
 
@@ -99,7 +106,7 @@ TEST_F (MacroOnFixture, RandomizeNeverMovesRiskyKnobsAndUndoRestoresEveryValue)
     const int moved = rack.randomize (kSlot, false, 1.0f);
     EXPECT_GE (moved, 4);
     EXPECT_LE (moved, 5);
-    ASSERT_NE (slot().undoState, nullptr);
+    ASSERT_TRUE (rack.slotInfo (kSlot, false).canUndo);
     EXPECT_NE (values(), before);
 
     ASSERT_TRUE (rack.undoRandomize (kSlot, false));
@@ -123,12 +130,16 @@ TEST (FavouritesOfTheRack, EverySuccessfulLoadIsRecordedUnderTheSlotsKind)
 {
     brux::test::PrivateHome home;
     HostRack rack;
-    ASSERT_EQ (rack.loadFile (0, brux::test::fixtureBundle ("FixtureSynth"), false), "");
-    ASSERT_EQ (rack.loadFile (1, brux::test::fixtureBundle ("FixtureFxStereo"), true), "");
+    constexpr auto record = HostRack::Favourite::record;
+    const brux::Outcome loaded {};
+    ASSERT_EQ (rack.loadFile (0, brux::test::fixtureBundle ("FixtureSynth"), false, record), loaded);
+    ASSERT_EQ (rack.loadFile (1, brux::test::fixtureBundle ("FixtureFxStereo"), true, record), loaded);
     // An instrument in an effect slot is an effect favourite.
-    ASSERT_EQ (rack.loadFile (2, brux::test::fixtureBundle ("FixtureBare"), true), "");
+    ASSERT_EQ (rack.loadFile (2, brux::test::fixtureBundle ("FixtureBare"), true, record), loaded);
     // A failed load records nothing.
-    EXPECT_NE (rack.loadFile (3, brux::test::fixtureBundle ("NoSuchPlugin"), false), "");
+    EXPECT_NE (rack.loadFile (3, brux::test::fixtureBundle ("NoSuchPlugin"), false, record), loaded);
+    // A load that skips the favourites records nothing either.
+    ASSERT_EQ (rack.loadFile (4, brux::test::fixtureBundle ("FixtureBare"), false, HostRack::Favourite::skip), loaded);
 
     EXPECT_TRUE (home.path().getChildFile (".config/Grelvotrix/BRUX/favoriter.xml").existsAsFile());
     const auto instruments = HostRack::Favorites::load (false);
@@ -140,8 +151,8 @@ TEST (FavouritesOfTheRack, EverySuccessfulLoadIsRecordedUnderTheSlotsKind)
     EXPECT_EQ (effects[1]->name, "FixtureFxStereo");
 
     // A favourite read back from the file loads the same plug-in again.
-    ASSERT_EQ (rack.loadDescription (5, *instruments[0], {}, false), "");
-    EXPECT_EQ (rack.instruments[5].instance->getName(), "FixtureSynth");
+    ASSERT_EQ (rack.loadDescription (5, *instruments[0], {}, false, record), loaded);
+    EXPECT_EQ (rack.pluginIn (5, false)->getName(), "FixtureSynth");
     EXPECT_EQ (HostRack::Favorites::load (false).size(), 1);
 }
 

@@ -3,8 +3,10 @@
 // of undo, and what loading and empty slots do to them.
 
 #include "hosting/HostRack.h"
-#include "tests/hosting/test_favourites_home.h"
+#include "tests/hosting/HostRackProbe.h"
+#include "tests/hosting/PrivateHome.h"
 #include "tests/hosting/test_macro_fakes.h"
+#include "tests/support/OutcomePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -50,12 +52,22 @@ class MacroRack : public ::testing::Test
 protected:
     brux::test::PrivateHome home; // loading records favourites
     HostRack rack;
+    HostRackProbe probe { rack };
 
     KnobPlugin* load (int slot, std::unique_ptr<KnobPlugin> plugin, bool isEffect = false)
     {
         auto* raw = plugin.get();
-        EXPECT_EQ (rack.loadInstance (slot, std::move (plugin), KnobPlugin::describe ("Fake"), {}, isEffect), "");
+        EXPECT_EQ (rack.loadInstance (slot, std::move (plugin), KnobPlugin::describe ("Fake"), {}, isEffect,
+                                      HostRack::Favourite::record),
+                   brux::Outcome {});
         return raw;
+    }
+
+    // An instrument slot's four links.
+    std::array<MacroLink*, 4> links (int slot, bool isEffect = false)
+    {
+        return { &probe.link (slot, 0, isEffect), &probe.link (slot, 1, isEffect), &probe.link (slot, 2, isEffect),
+                 &probe.link (slot, 3, isEffect) };
     }
 
     static void turn (KnobPlugin& plugin, int index, float value)
@@ -70,73 +82,75 @@ TEST_F (MacroRack, AutoLinkTiesTheTellingKnobsOnceAndReportsOneChange)
     const int before = rack.changes();
 
     EXPECT_EQ (rack.autoLink (4), 3);
-    const auto& links = rack.instruments[4].links;
-    expectLink (links[0], filterCutoff, 0.15f, 0.85f, -1.0f);
-    expectLink (links[1], resonance, 0.0f, 0.55f, -1.0f);
-    expectLink (links[2], ampRelease, 0.55f, 1.0f, -1.0f);
-    expectFree (links[3]);
+    const auto m = links (4);
+    expectLink (*m[0], filterCutoff, 0.15f, 0.85f, -1.0f);
+    expectLink (*m[1], resonance, 0.0f, 0.55f, -1.0f);
+    expectLink (*m[2], ampRelease, 0.55f, 1.0f, -1.0f);
+    expectFree (*m[3]);
     EXPECT_EQ (rack.changes(), before + 1);
 
     // Nothing left to link: no change reported, the links stay.
     EXPECT_EQ (rack.autoLink (4), 0);
     EXPECT_EQ (rack.changes(), before + 1);
-    expectLink (links[0], filterCutoff, 0.15f, 0.85f, -1.0f);
+    expectLink (*m[0], filterCutoff, 0.15f, 0.85f, -1.0f);
 
     // Empty slots, effect slots' plug-ins and indices out of range link nothing.
     load (2, KnobPlugin::instrument(), true);
     for (int slot : { 0, 2, -1, 6 })
         EXPECT_EQ (rack.autoLink (slot), 0) << slot;
-    expectFree (rack.effects[2].links[0]);
+    expectFree (probe.link (2, 0, true));
     EXPECT_EQ (rack.changes(), before + 2); // only the effect load
 }
 
 TEST_F (MacroRack, ALearnedMacroKeepsItsKnobThroughAutoLink)
 {
     auto* plugin = load (1, KnobPlugin::instrument());
-    auto& slot = rack.instruments[1];
+    const auto m = links (1);
 
-    slot.learnTarget = 0;
+    rack.beginLearn (1, 0);
     turn (*plugin, resonance, 0.4f);
-    expectLink (slot.links[0], resonance, 0.05f, 0.75f, 0.4f);
+    expectLink (*m[0], resonance, 0.05f, 0.75f, 0.4f);
 
     // M2 would have taken Resonance; it is M1's now, and M1 does not take the cutoff.
     EXPECT_EQ (rack.autoLink (1), 1);
-    expectLink (slot.links[0], resonance, 0.05f, 0.75f, 0.4f);
-    expectFree (slot.links[1]);
-    expectLink (slot.links[2], ampRelease, 0.55f, 1.0f, -1.0f);
-    expectFree (slot.links[3]);
+    expectLink (*m[0], resonance, 0.05f, 0.75f, 0.4f);
+    expectFree (*m[1]);
+    expectLink (*m[2], ampRelease, 0.55f, 1.0f, -1.0f);
+    expectFree (*m[3]);
 }
 
 TEST_F (MacroRack, TheNextReportedChangeCompletesALearnExactlyOnce)
 {
     auto* plugin = load (3, KnobPlugin::instrument());
-    auto& slot = rack.instruments[3];
+    const auto m = links (3);
 
     // Plain setValue is how the feed moves linked knobs: it must not be learned.
-    slot.learnTarget = 2;
+    rack.beginLearn (3, 2);
     plugin->getParameters()[outline]->setValue (0.3f);
-    EXPECT_EQ (slot.learnTarget.load(), 2);
-    expectFree (slot.links[2]);
+    EXPECT_EQ (rack.learningMacro (3), 2);
+    expectFree (*m[2]);
 
     const int before = rack.changes();
     turn (*plugin, outline, 0.1f);
-    EXPECT_EQ (slot.learnTarget.load(), -1);
-    expectLink (slot.links[2], outline, 0.0f, 0.45f, 0.1f);
+    EXPECT_EQ (rack.learningMacro (3), -1);
+    expectLink (*m[2], outline, 0.0f, 0.45f, 0.1f);
     EXPECT_EQ (rack.changes(), before + 1);
 
     // Later changes are just changes.
     turn (*plugin, filterCutoff, 0.9f);
-    expectLink (slot.links[2], outline, 0.0f, 0.45f, 0.1f);
-    expectFree (slot.links[0]);
+    expectLink (*m[2], outline, 0.0f, 0.45f, 0.1f);
+    expectFree (*m[0]);
     EXPECT_EQ (rack.changes(), before + 1);
 
     // The user may learn any knob by hand, a risky one included.
-    slot.learnTarget = 3;
+    rack.beginLearn (3, 3);
     turn (*plugin, volume, 0.8f);
-    expectLink (slot.links[3], volume, 0.45f, 1.0f, 0.8f);
+    expectLink (*m[3], volume, 0.45f, 1.0f, 0.8f);
 
-    // A target outside 0..3 learns nothing.
-    slot.learnTarget = 4;
+    // A target outside 0..3 learns nothing; the rack's command does not even take it.
+    rack.beginLearn (3, 4);
+    EXPECT_EQ (rack.learningMacro (3), -1);
+    probe.learnTarget (3) = 4;
     turn (*plugin, resonance, 0.5f);
     EXPECT_EQ (rack.changes(), before + 2);
 }
@@ -144,34 +158,35 @@ TEST_F (MacroRack, TheNextReportedChangeCompletesALearnExactlyOnce)
 TEST_F (MacroRack, EffectSlotsAndReplacedPluginsNeverLearn)
 {
     auto* effect = load (0, KnobPlugin::instrument(), true);
-    rack.effects[0].learnTarget = 0;
+    probe.learnTarget (0, true) = 0;
     turn (*effect, filterCutoff, 0.7f);
-    EXPECT_EQ (rack.effects[0].learnTarget.load(), 0);
-    expectFree (rack.effects[0].links[0]);
+    EXPECT_EQ (probe.learnTarget (0, true).load(), 0);
+    expectFree (probe.link (0, 0, true));
 
     // An instrument slot hears exactly the knobs of the plug-in it holds now.
     load (0, KnobPlugin::instrument());
-    auto& slot = rack.instruments[0];
-    slot.learnTarget = 1;
+    rack.beginLearn (0, 1);
     load (0, KnobPlugin::instrument());
-    EXPECT_EQ (slot.learnTarget.load(), -1); // a load cancels a pending learn
-    EXPECT_EQ (slot.listened.size(), (int) slot.instance->getParameters().size());
-    for (auto* p : slot.listened)
-        EXPECT_TRUE (slot.instance->getParameters().contains (p));
+    EXPECT_EQ (rack.learningMacro (0), -1); // a load cancels a pending learn
+    const auto& listened = probe.listened (0);
+    const auto& parameters = rack.pluginIn (0, false)->getParameters();
+    EXPECT_EQ (listened.size(), (int) parameters.size());
+    for (auto* p : listened)
+        EXPECT_TRUE (parameters.contains (p));
 
     rack.unloadSlot (0, false);
-    EXPECT_TRUE (slot.listened.isEmpty());
+    EXPECT_TRUE (probe.listened (0).isEmpty());
 }
 
 TEST_F (MacroRack, TwoChangesAtOnceCompleteOneLearn)
 {
     load (5, KnobPlugin::instrument());
-    auto& slot = rack.instruments[5];
+    auto& listener = probe.learnListener (5);
 
     for (int round = 0; round < 200; ++round)
     {
-        slot.links[1].reset();
-        slot.learnTarget = 1;
+        rack.unlink (5, 1);
+        rack.beginLearn (5, 1);
         const int before = rack.changes();
 
         std::atomic<int> ready { 0 };
@@ -181,7 +196,7 @@ TEST_F (MacroRack, TwoChangesAtOnceCompleteOneLearn)
             while (ready.load() < 2)
             {
             }
-            slot.parameterValueChanged (index, value);
+            listener.parameterValueChanged (index, value);
         };
         std::thread a (report, filterCutoff, 0.2f);
         std::thread b (report, outline, 0.8f);
@@ -189,8 +204,8 @@ TEST_F (MacroRack, TwoChangesAtOnceCompleteOneLearn)
         b.join();
 
         ASSERT_EQ (rack.changes(), before + 1) << "round " << round;
-        ASSERT_EQ (slot.learnTarget.load(), -1);
-        const auto link = slot.links[1].get();
+        ASSERT_EQ (rack.learningMacro (5), -1);
+        const auto link = probe.link (5, 1).get();
         // One of the two, written whole, never a mix of both.
         if (link.parameter == filterCutoff)
             ASSERT_FLOAT_EQ (link.lastSent, 0.2f);
@@ -205,18 +220,17 @@ TEST_F (MacroRack, TwoChangesAtOnceCompleteOneLearn)
 TEST_F (MacroRack, RandomizeLeavesRiskyKnobsAndUndoRestoresEveryValue)
 {
     auto* plugin = load (2, KnobPlugin::instrument());
-    auto& slot = rack.instruments[2];
     rack.autoLink (2);
-    for (auto& link : slot.links)
-        link.lastSent = 0.3f; // as if the feed had sent them
+    for (auto* link : links (2))
+        link->lastSent = 0.3f; // as if the feed had sent them
 
     const auto before = plugin->values();
     const int moved = rack.randomize (2, false, 1.0f);
     // Four continuous knobs always, the waveform switch half of the time.
     EXPECT_GE (moved, 4);
     EXPECT_LE (moved, 5);
-    for (auto& link : slot.links)
-        EXPECT_FLOAT_EQ (link.lastSent.load(), -1.0f); // macros take their knobs back
+    for (auto* link : links (2))
+        EXPECT_FLOAT_EQ (link->lastSent.load(), -1.0f); // macros take their knobs back
     const auto after = plugin->values();
     for (int risky : { fxMix, volume, bypass, outputCutoff, out })
         EXPECT_EQ (after[(size_t) risky], before[(size_t) risky]) << risky;
@@ -247,11 +261,10 @@ TEST_F (MacroRack, RandomizingOnlyRiskyKnobsChangesNothingButStillKeepsAnUndo)
 {
     auto* plugin = load (
         0, std::make_unique<KnobPlugin> (std::vector<TestKnob::Spec> { { "Volume", 0.7f }, { "Bypass", 0.0f, 2 } }));
-    auto& slot = rack.instruments[0];
-
     EXPECT_EQ (rack.randomize (0, false, 1.0f), 0);
     EXPECT_EQ (plugin->values(), (std::vector<float> { 0.7f, 0.0f }));
-    ASSERT_NE (slot.undoState, nullptr);
+    ASSERT_NE (probe.undoState (0, false), nullptr);
+    EXPECT_TRUE (rack.slotInfo (0, false).canUndo);
 
     // Every randomisation replaces the undo state with the state just before it.
     plugin->getParameters()[0]->setValue (0.1f);
@@ -264,14 +277,13 @@ TEST_F (MacroRack, RandomizingOnlyRiskyKnobsChangesNothingButStillKeepsAnUndo)
 TEST_F (MacroRack, RandomizingDuringALearnLearnsTheFirstKnobItSets)
 {
     load (4, KnobPlugin::instrument());
-    auto& slot = rack.instruments[4];
-    slot.learnTarget = 3;
+    rack.beginLearn (4, 3);
     const int before = rack.changes();
 
     rack.randomize (4, false, 0.25f);
 
-    EXPECT_EQ (slot.learnTarget.load(), -1);
-    EXPECT_EQ (slot.links[3].get().parameter, filterCutoff); // continuous knobs always move
+    EXPECT_EQ (rack.learningMacro (4), -1);
+    EXPECT_EQ (rack.linkedParameter (4, 3), filterCutoff); // continuous knobs always move
     EXPECT_EQ (rack.changes(), before + 1);
 }
 
@@ -289,7 +301,8 @@ TEST_F (MacroRack, TheUndoBelongsToTheSlotsPluginAndKind)
     load (1, KnobPlugin::instrument());
     rack.randomize (1, false, 1.0f);
     load (1, KnobPlugin::instrument());
-    EXPECT_EQ (rack.instruments[1].undoState, nullptr);
+    EXPECT_EQ (probe.undoState (1, false), nullptr);
+    EXPECT_FALSE (rack.slotInfo (1, false).canUndo);
     EXPECT_FALSE (rack.undoRandomize (1, false));
     rack.randomize (1, false, 1.0f);
     rack.unloadSlot (1, false);
@@ -301,7 +314,7 @@ TEST_F (MacroRack, TheUndoBelongsToTheSlotsPluginAndKind)
         EXPECT_EQ (rack.randomize (slot, false, 1.0f), 0) << slot;
         EXPECT_FALSE (rack.undoRandomize (slot, false)) << slot;
     }
-    EXPECT_EQ (rack.instruments[3].undoState, nullptr);
+    EXPECT_EQ (probe.undoState (3, false), nullptr);
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 
 #include "core/params/ParameterIds.h"
 #include "Fixtures.h"
+#include "HostRackProbe.h"
 #include "tests/plugin/TestHost.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/OutcomePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,14 @@ using brux::test::TempFolder;
 
 namespace
 {
+constexpr auto kSkip = HostRack::Favourite::skip;
+const brux::Outcome kLoaded {};
+
+juce::String wordsOf (const brux::Outcome& outcome)
+{
+    return juce::String::fromUTF8 (brux::describe (outcome).c_str());
+}
+
 // Left and right of one block, the rig's buffer after run().
 struct Block
 {
@@ -63,6 +73,7 @@ struct BadFileCase
 {
     const char* name;
     std::function<juce::File (const TempFolder&)> make;
+    brux::OutcomeKind kind;
     const char* says;
 };
 
@@ -75,14 +86,14 @@ TEST_P (BadPluginFile, IsRefusedWithAReasonAndChangesNothing)
     const auto& c = GetParam();
     TempFolder temp;
     HostRack rack;
-    rack.setRecordsFavourites (false);
-    ASSERT_EQ (rack.loadFile (2, fixtureBundle ("FixtureSynth"), false), "");
-    const auto* before = rack.slot (2, false).instance.get();
+    ASSERT_EQ (rack.loadFile (2, fixtureBundle ("FixtureSynth"), false, kSkip), kLoaded);
+    const auto* before = rack.pluginIn (2, false);
     const int changes = rack.changes();
 
-    const auto error = rack.loadFile (2, c.make (temp), false);
-    EXPECT_TRUE (error.contains (c.says)) << error;
-    EXPECT_EQ (rack.slot (2, false).instance.get(), before);
+    const auto problem = rack.loadFile (2, c.make (temp), false, kSkip);
+    EXPECT_EQ (problem.kind, c.kind);
+    EXPECT_TRUE (wordsOf (problem).contains (c.says)) << wordsOf (problem);
+    EXPECT_EQ (rack.pluginIn (2, false), before);
     EXPECT_EQ (rack.changes(), changes);
 }
 
@@ -95,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P (
                                        f.createDirectory();
                                        return f;
                                    },
-                                   "Hittade inget plugin i filen." },
+                                   brux::OutcomeKind::noPluginInFile, "Hittade inget plugin i filen." },
                      BadFileCase { "RandomFileAsModule",
                                    [] (const TempFolder& temp)
                                    {
@@ -108,13 +119,13 @@ INSTANTIATE_TEST_SUITE_P (
                                        so.replaceWithData (junk.getData(), junk.getSize());
                                        return f;
                                    },
-                                   "Hittade inget plugin i filen." },
+                                   brux::OutcomeKind::noPluginInFile, "Hittade inget plugin i filen." },
                      BadFileCase { "FactoryMakesNothing",
                                    [] (const TempFolder&) { return fixtureBundle ("NullFactory"); },
-                                   "Hittade inget plugin i filen." },
+                                   brux::OutcomeKind::noPluginInFile, "Hittade inget plugin i filen." },
                      BadFileCase { "Missing",
                                    [] (const TempFolder& temp) { return temp.folder.getChildFile ("Gone.vst3"); },
-                                   "Filen finns inte" },
+                                   brux::OutcomeKind::fileMissing, "Filen finns inte" },
                      BadFileCase { "NotABundle",
                                    [] (const TempFolder& temp)
                                    {
@@ -122,31 +133,32 @@ INSTANTIATE_TEST_SUITE_P (
                                        f.replaceWithText ("x");
                                        return f;
                                    },
-                                   "inget VST3-plugin" }),
+                                   brux::OutcomeKind::notAPlugin, "inget VST3-plugin" }),
     [] (const testing::TestParamInfo<BadFileCase>& p) { return std::string (p.param.name); });
 
 TEST (Rack, ADescriptionThatCannotBeInstantiatedLeavesTheSlotAlone)
 {
     HostRack rack;
-    rack.setRecordsFavourites (false);
     juce::PluginDescription description;
-    ASSERT_EQ (rack.describeFile (fixtureBundle ("FixtureSynth"), false, description), "");
+    ASSERT_EQ (rack.describeFile (fixtureBundle ("FixtureSynth"), false, description), kLoaded);
     description.fileOrIdentifier = fixtureBundle ("NullFactory").getFullPathName();
-    EXPECT_NE (rack.loadDescription (0, description, {}, false), "");
-    EXPECT_FALSE (rack.slot (0, false).isLoaded());
+    EXPECT_EQ (rack.loadDescription (0, description, {}, false, kSkip).kind, brux::OutcomeKind::pluginFailed);
+    EXPECT_FALSE (rack.isLoaded (0, false));
     description.fileOrIdentifier = "/nowhere/Gone.vst3";
-    EXPECT_TRUE (rack.loadDescription (0, description, {}, false).contains ("/nowhere/Gone.vst3"));
-    EXPECT_EQ (rack.loadDescription (-1, description, {}, false), "?");
+    const auto gone = rack.loadDescription (0, description, {}, false, kSkip);
+    EXPECT_EQ (gone.kind, brux::OutcomeKind::pluginMissing);
+    EXPECT_TRUE (wordsOf (gone).contains ("/nowhere/Gone.vst3")) << wordsOf (gone);
+    EXPECT_EQ (wordsOf (rack.loadDescription (-1, description, {}, false, kSkip)), "?");
 }
 
 TEST (Rack, FilesAreDescribedByKind)
 {
     HostRack rack;
     juce::PluginDescription d;
-    ASSERT_EQ (rack.describeFile (fixtureBundle ("FixtureSynth"), false, d), "");
+    ASSERT_EQ (rack.describeFile (fixtureBundle ("FixtureSynth"), false, d), kLoaded);
     EXPECT_TRUE (d.isInstrument);
     EXPECT_EQ (d.numOutputChannels, 2);
-    ASSERT_EQ (rack.describeFile (fixtureBundle ("FixtureFxWide"), true, d), "");
+    ASSERT_EQ (rack.describeFile (fixtureBundle ("FixtureFxWide"), true, d), kLoaded);
     EXPECT_FALSE (d.isInstrument);
     EXPECT_EQ (d.numInputChannels, 2);
     EXPECT_EQ (d.numOutputChannels, 6);
@@ -158,11 +170,8 @@ TEST (Rack, FixtureInstrumentAndEffectsShapeTheTrack)
 {
     ProcessorRig plain, hosted;
     for (auto* rig : { &plain, &hosted })
-    {
-        rig->proc.hostRack().setRecordsFavourites (false);
         soloTrack (*rig, brux::Kick);
-    }
-    ASSERT_EQ (hosted.proc.hostRack().loadFile (brux::Kick, fixtureBundle ("FixtureSynth"), false), "");
+    ASSERT_EQ (hosted.proc.hostRack().loadFile (brux::Kick, fixtureBundle ("FixtureSynth"), false, kSkip), kLoaded);
     double ppqPlain = 0.0, ppqHosted = 0.0;
     double ePlain = 0.0, eHosted = 0.0;
     bool differs = false;
@@ -183,10 +192,9 @@ TEST (Rack, FixtureInstrumentAndEffectsShapeTheTrack)
     // of the same track without it (the rack after the slot is linear at
     // these levels: no crusher, no wobble, no echo, no pump).
     ProcessorRig withFx;
-    withFx.proc.hostRack().setRecordsFavourites (false);
     soloTrack (withFx, brux::Kick);
-    ASSERT_EQ (withFx.proc.hostRack().loadFile (brux::Kick, fixtureBundle ("FixtureSynth"), false), "");
-    ASSERT_EQ (withFx.proc.hostRack().loadFile (brux::Kick, fixtureBundle ("FixtureFxStereo"), true), "");
+    ASSERT_EQ (withFx.proc.hostRack().loadFile (brux::Kick, fixtureBundle ("FixtureSynth"), false, kSkip), kLoaded);
+    ASSERT_EQ (withFx.proc.hostRack().loadFile (brux::Kick, fixtureBundle ("FixtureFxStereo"), true, kSkip), kLoaded);
     double ppq = 0.0, eFx = 0.0;
     for (int i = 0; i < 400; ++i)
         eFx += energy (runBlock (withFx, ppq, 512));
@@ -197,9 +205,8 @@ TEST (Rack, FixtureInstrumentAndEffectsShapeTheTrack)
 TEST (Rack, NaNFromAnEffectNeverReachesTheOutput)
 {
     ProcessorRig rig;
-    rig.proc.hostRack().setRecordsFavourites (false);
     for (int t = 0; t < brux::kNumTracks; ++t)
-        ASSERT_EQ (rig.proc.hostRack().loadFile (t, fixtureBundle ("FixtureFxNaN"), true), "");
+        ASSERT_EQ (rig.proc.hostRack().loadFile (t, fixtureBundle ("FixtureFxNaN"), true, kSkip), kLoaded);
     double ppq = 0.0;
     double eLeft = 0.0, eRight = 0.0;
     for (int i = 0; i < 200; ++i)
@@ -222,13 +229,12 @@ TEST (Rack, NaNFromAnEffectNeverReachesTheOutput)
 TEST (Rack, BruxHostsBrux)
 {
     ProcessorRig rig;
-    rig.proc.hostRack().setRecordsFavourites (false);
     soloTrack (rig, brux::Kick);
     juce::PluginDescription d;
-    ASSERT_EQ (rig.proc.hostRack().describeFile (brux::test::bruxBundle(), false, d), "");
+    ASSERT_EQ (rig.proc.hostRack().describeFile (brux::test::bruxBundle(), false, d), kLoaded);
     EXPECT_EQ (d.name, "BRUX");
     EXPECT_TRUE (d.isInstrument);
-    ASSERT_EQ (rig.proc.hostRack().loadDescription (brux::Kick, d, {}, false), "");
+    ASSERT_EQ (rig.proc.hostRack().loadDescription (brux::Kick, d, {}, false, kSkip), kLoaded);
 
     double ppq = 0.0, e = 0.0;
     for (int i = 0; i < 300; ++i)
@@ -245,8 +251,8 @@ TEST (Rack, BruxHostsBrux)
     rig.proc.getStateInformation (saved);
     ProcessorRig again;
     again.proc.setStateInformation (saved.getData(), (int) saved.getSize());
-    EXPECT_TRUE (again.proc.hostRack().restoreProblems().isEmpty());
-    EXPECT_TRUE (again.proc.hostRack().slot (brux::Kick, false).isLoaded());
+    EXPECT_TRUE (again.proc.hostRack().restoreProblems().empty());
+    EXPECT_TRUE (again.proc.hostRack().isLoaded (brux::Kick, false));
 }
 
 // Loading and unloading on the message thread never stops, blocks or
@@ -255,12 +261,12 @@ TEST (RackThreads, LoadingAndUnloadingWhileAudioRuns)
 {
     ProcessorRig rig;
     auto& rack = rig.proc.hostRack();
-    rack.setRecordsFavourites (false);
+    HostRackProbe probe (rack);
     juce::PluginDescription synth, stereo, mono, nan;
-    ASSERT_EQ (rack.describeFile (fixtureBundle ("FixtureSynth"), false, synth), "");
-    ASSERT_EQ (rack.describeFile (fixtureBundle ("FixtureFxStereo"), true, stereo), "");
-    ASSERT_EQ (rack.describeFile (fixtureBundle ("FixtureFxMono"), true, mono), "");
-    ASSERT_EQ (rack.describeFile (fixtureBundle ("FixtureFxNaN"), true, nan), "");
+    ASSERT_EQ (rack.describeFile (fixtureBundle ("FixtureSynth"), false, synth), kLoaded);
+    ASSERT_EQ (rack.describeFile (fixtureBundle ("FixtureFxStereo"), true, stereo), kLoaded);
+    ASSERT_EQ (rack.describeFile (fixtureBundle ("FixtureFxMono"), true, mono), kLoaded);
+    ASSERT_EQ (rack.describeFile (fixtureBundle ("FixtureFxNaN"), true, nan), kLoaded);
 
     std::atomic<bool> stop { false };
     std::atomic<long> blocks { 0 }, nonFinite { 0 };
@@ -297,9 +303,9 @@ TEST (RackThreads, LoadingAndUnloadingWhileAudioRuns)
         }
         else
         {
-            ASSERT_EQ (rack.loadDescription (t, synth, {}, false), "");
-            ASSERT_EQ (rack.loadDescription ((t + 3) % brux::kNumTracks, *effects[i % 3], {}, true), "");
-            rack.slot (t, false).links[0].set ({ 0, 0.0f, 1.0f, -1.0f });
+            ASSERT_EQ (rack.loadDescription (t, synth, {}, false, kSkip), kLoaded);
+            ASSERT_EQ (rack.loadDescription ((t + 3) % brux::kNumTracks, *effects[i % 3], {}, true, kSkip), kLoaded);
+            probe.link (t, 0).set ({ 0, 0.0f, 1.0f, -1.0f });
         }
     }
     // Audio kept going all along.
@@ -327,13 +333,13 @@ TEST (RackAllocation, ProcessBlockWithPluginsNeverAllocates)
         GTEST_SKIP() << "allocations are not counted in this build";
     ProcessorRig rig;
     auto& rack = rig.proc.hostRack();
-    rack.setRecordsFavourites (false);
+    HostRackProbe probe (rack);
     for (int t = 0; t < brux::kNumTracks; ++t)
     {
-        ASSERT_EQ (rack.loadFile (t, fixtureBundle (t == 3 ? "FixtureBare" : "FixtureSynth"), false), "");
-        ASSERT_EQ (rack.loadFile (t, fixtureBundle (t == 3 ? "FixtureSynth" : "FixtureBare"), true), "");
-        rack.slot (t, false).links[0].set ({ 0, 0.0f, 1.0f, -1.0f });
-        rack.slot (t, false).links[1].set ({ 1, 1.0f, 0.0f, -1.0f });
+        ASSERT_EQ (rack.loadFile (t, fixtureBundle (t == 3 ? "FixtureBare" : "FixtureSynth"), false, kSkip), kLoaded);
+        ASSERT_EQ (rack.loadFile (t, fixtureBundle (t == 3 ? "FixtureSynth" : "FixtureBare"), true, kSkip), kLoaded);
+        probe.link (t, 0).set ({ 0, 0.0f, 1.0f, -1.0f });
+        probe.link (t, 1).set ({ 1, 1.0f, 0.0f, -1.0f });
     }
     size_t allocations = 0;
     std::thread audio (

@@ -2,7 +2,9 @@
 // makes of it, and what happens to plug-ins this machine cannot load.
 
 #include "Fixtures.h"
+#include "HostRackProbe.h"
 #include "tests/plugin/TestHost.h"
+#include "tests/support/OutcomePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,14 @@ using brux::test::TempFolder;
 
 namespace
 {
+constexpr auto kSkip = HostRack::Favourite::skip;
+const brux::Outcome kLoaded {};
+
+juce::String wordsOf (const brux::Outcome& outcome)
+{
+    return juce::String::fromUTF8 (brux::describe (outcome).c_str());
+}
+
 juce::MemoryBlock stateOf (BruxProcessor& proc)
 {
     juce::MemoryBlock block;
@@ -87,10 +97,9 @@ std::vector<float> play (ProcessorRig& rig, int samples, int blockSize)
 TEST (RackState, SaveWritesInstrumentsFirstWithDescriptionStateAndLinks)
 {
     HostRack rack;
-    rack.setRecordsFavourites (false);
-    ASSERT_EQ (rack.loadFile (1, fixtureBundle ("FixtureFxStereo"), true), "");
-    ASSERT_EQ (rack.loadFile (4, fixtureBundle ("FixtureSynth"), false), "");
-    rack.slot (4, false).links[2].set ({ 3, 0.25f, 0.75f, 0.5f });
+    ASSERT_EQ (rack.loadFile (1, fixtureBundle ("FixtureFxStereo"), true, kSkip), kLoaded);
+    ASSERT_EQ (rack.loadFile (4, fixtureBundle ("FixtureSynth"), false, kSkip), kLoaded);
+    HostRackProbe (rack).link (4, 2).set ({ 3, 0.25f, 0.75f, 0.5f });
 
     const auto tree = rack.save();
     ASSERT_TRUE (tree.hasType ("RACK"));
@@ -123,7 +132,7 @@ TEST (RackState, SaveWritesInstrumentsFirstWithDescriptionStateAndLinks)
 
     juce::MemoryBlock state, direct;
     ASSERT_TRUE (state.fromBase64Encoding (bas["state"].toString()));
-    rack.slot (4, false).instance->getStateInformation (direct);
+    rack.pluginIn (4, false)->getStateInformation (direct);
     EXPECT_EQ (state, direct);
 }
 
@@ -131,14 +140,13 @@ TEST (RackState, ProcessorRoundTripRestoresPluginsStateAndLinksAndPlaysTheSame)
 {
     ProcessorRig first;
     auto& rack = first.proc.hostRack();
-    rack.setRecordsFavourites (false);
-    ASSERT_EQ (rack.loadFile (brux::Kick, fixtureBundle ("FixtureSynth"), false), "");
-    ASSERT_EQ (rack.loadFile (brux::Kick, fixtureBundle ("FixtureFxStereo"), true), "");
-    ASSERT_EQ (rack.loadFile (brux::Hat, fixtureBundle ("FixtureFxMono"), true), "");
-    auto* volume = parameterNamed (*rack.slot (brux::Kick, false).instance, "Volume");
+    ASSERT_EQ (rack.loadFile (brux::Kick, fixtureBundle ("FixtureSynth"), false, kSkip), kLoaded);
+    ASSERT_EQ (rack.loadFile (brux::Kick, fixtureBundle ("FixtureFxStereo"), true, kSkip), kLoaded);
+    ASSERT_EQ (rack.loadFile (brux::Hat, fixtureBundle ("FixtureFxMono"), true, kSkip), kLoaded);
+    auto* volume = parameterNamed (*rack.pluginIn (brux::Kick, false), "Volume");
     ASSERT_NE (volume, nullptr);
     volume->setValueNotifyingHost (0.25f);
-    rack.slot (brux::Kick, false).links[0].set ({ 0, 0.1f, 0.9f, -1.0f });
+    HostRackProbe (rack).link (brux::Kick, 0).set ({ 0, 0.1f, 0.9f, -1.0f });
     first.set ("seed", 4321.0f);
     first.proc.refreshSounds(); // the kit the seed picks, as the timer would
     const auto saved = stateOf (first.proc);
@@ -147,14 +155,14 @@ TEST (RackState, ProcessorRoundTripRestoresPluginsStateAndLinksAndPlaysTheSame)
     for (auto* rig : { &second, &third })
         rig->proc.setStateInformation (saved.getData(), (int) saved.getSize());
     auto& restored = second.proc.hostRack();
-    EXPECT_TRUE (restored.restoreProblems().isEmpty()) << restored.restoreProblems().joinIntoString ("\n");
-    ASSERT_TRUE (restored.slot (brux::Kick, false).isLoaded());
-    EXPECT_TRUE (restored.slot (brux::Kick, true).isLoaded());
-    EXPECT_TRUE (restored.slot (brux::Hat, true).isLoaded());
-    EXPECT_FALSE (restored.slot (brux::Hat, false).isLoaded());
-    EXPECT_EQ (restored.slot (brux::Kick, false).description.name, "FixtureSynth");
-    EXPECT_FLOAT_EQ (parameterNamed (*restored.slot (brux::Kick, false).instance, "Volume")->getValue(), 0.25f);
-    const auto link = restored.slot (brux::Kick, false).links[0].get();
+    EXPECT_EQ (restored.restoreProblems(), std::vector<brux::Outcome> {});
+    ASSERT_TRUE (restored.isLoaded (brux::Kick, false));
+    EXPECT_TRUE (restored.isLoaded (brux::Kick, true));
+    EXPECT_TRUE (restored.isLoaded (brux::Hat, true));
+    EXPECT_FALSE (restored.isLoaded (brux::Hat, false));
+    EXPECT_EQ (restored.slotInfo (brux::Kick, false).name, "FixtureSynth");
+    EXPECT_FLOAT_EQ (parameterNamed (*restored.pluginIn (brux::Kick, false), "Volume")->getValue(), 0.25f);
+    const auto link = HostRackProbe (restored).link (brux::Kick, 0).get();
     EXPECT_EQ (link.parameter, 0);
     EXPECT_FLOAT_EQ (link.from, 0.1f);
     EXPECT_FLOAT_EQ (link.to, 0.9f);
@@ -183,10 +191,9 @@ TEST (RackState, AMissingPluginLeavesItsSlotEmptyAndItsEntryAsSaved)
 
     ProcessorRig first;
     auto& rack = first.proc.hostRack();
-    rack.setRecordsFavourites (false);
-    ASSERT_EQ (rack.loadFile (brux::Kick, moved, false), "");
-    ASSERT_EQ (rack.loadFile (brux::Click, fixtureBundle ("FixtureFxStereo"), true), "");
-    rack.slot (brux::Kick, false).links[3].set ({ 2, 0.3f, 0.6f, -1.0f });
+    ASSERT_EQ (rack.loadFile (brux::Kick, moved, false, kSkip), kLoaded);
+    ASSERT_EQ (rack.loadFile (brux::Click, fixtureBundle ("FixtureFxStereo"), true, kSkip), kLoaded);
+    HostRackProbe (rack).link (brux::Kick, 3).set ({ 2, 0.3f, 0.6f, -1.0f });
     first.set ("seed", 77.0f);
     first.proc.setSoundChoice (brux::Hat, "synt");
     const auto saved = stateOf (first.proc);
@@ -199,16 +206,18 @@ TEST (RackState, AMissingPluginLeavesItsSlotEmptyAndItsEntryAsSaved)
     // Everything else restored.
     EXPECT_EQ (brux::test::rawParam (second.proc, "seed"), 77.0f);
     EXPECT_EQ (second.proc.getSoundChoice (brux::Hat), "synt");
-    EXPECT_TRUE (restored.slot (brux::Click, true).isLoaded());
+    EXPECT_TRUE (restored.isLoaded (brux::Click, true));
     // The slot empty, with a reason that names the plug-in and its path.
-    const auto& kick = restored.slot (brux::Kick, false);
-    EXPECT_FALSE (kick.isLoaded());
-    ASSERT_EQ (restored.restoreProblems().size(), 1);
-    const auto problem = restored.restoreProblems()[0];
+    const auto kick = restored.slotInfo (brux::Kick, false);
+    EXPECT_FALSE (kick.loaded);
+    ASSERT_EQ (restored.restoreProblems().size(), 1u);
+    const auto problem = wordsOf (restored.restoreProblems()[0]);
     EXPECT_TRUE (problem.contains ("KICK")) << problem;
     EXPECT_TRUE (problem.contains ("FixtureSynth")) << problem;
     EXPECT_TRUE (problem.contains (moved.getFullPathName())) << problem;
-    EXPECT_EQ (kick.problem.isEmpty(), false);
+    EXPECT_EQ (kick.problem.happened(), true);
+    // The slot's own reason, for its button, without the slot in front.
+    EXPECT_EQ (wordsOf (kick.problem), problem.fromFirstOccurrenceOf ("KICK: ", false, false));
 
     // Saving again keeps the entry byte for byte, in its place.
     EXPECT_EQ (slotTexts (stateOf (second.proc)), slotTexts (saved));
@@ -219,11 +228,11 @@ TEST (RackState, AMissingPluginLeavesItsSlotEmptyAndItsEntryAsSaved)
     EXPECT_EQ (slotTexts (stateOf (third.proc)), slotTexts (saved));
 
     // Loading something else into the slot replaces the kept entry.
-    ASSERT_EQ (third.proc.hostRack().loadFile (brux::Kick, fixtureBundle ("FixtureBare"), false), "");
+    ASSERT_EQ (third.proc.hostRack().loadFile (brux::Kick, fixtureBundle ("FixtureBare"), false, kSkip), kLoaded);
     const auto texts = slotTexts (stateOf (third.proc));
     ASSERT_EQ (texts.size(), 2);
     EXPECT_TRUE (texts[0].contains ("FixtureBare"));
-    EXPECT_TRUE (third.proc.hostRack().slot (brux::Kick, false).problem.isEmpty());
+    EXPECT_FALSE (third.proc.hostRack().slotInfo (brux::Kick, false).problem.happened());
 }
 
 // Damaged entries: a clear reason, the slot empty, the entry kept when it
@@ -234,10 +243,14 @@ struct DamageCase
     const char* property;
     const char* value;
     bool kept; // the entry names its slot, so it stays in the state
+    brux::OutcomeKind problem;
 };
 
 // The test list shows the case by name rather than as raw bytes.
-void PrintTo (const DamageCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo (const DamageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DamagedEntry : public testing::TestWithParam<DamageCase>
 {
@@ -247,21 +260,21 @@ TEST_P (DamagedEntry, GivesAReasonAndChangesNothingElse)
 {
     const auto& c = GetParam();
     ProcessorRig first;
-    first.proc.hostRack().setRecordsFavourites (false);
-    ASSERT_EQ (first.proc.hostRack().loadFile (brux::Perc, fixtureBundle ("FixtureSynth"), false), "");
-    ASSERT_EQ (first.proc.hostRack().loadFile (brux::Stab, fixtureBundle ("FixtureFxStereo"), true), "");
+    ASSERT_EQ (first.proc.hostRack().loadFile (brux::Perc, fixtureBundle ("FixtureSynth"), false, kSkip), kLoaded);
+    ASSERT_EQ (first.proc.hostRack().loadFile (brux::Stab, fixtureBundle ("FixtureFxStereo"), true, kSkip), kLoaded);
     first.set ("seed", 555.0f);
     auto rack = first.proc.hostRack().save();
     rack.getChild (0).setProperty (c.property, juce::String::fromUTF8 (c.value), nullptr);
     const auto damaged = withRack (stateOf (first.proc), rack);
 
     ProcessorRig second;
-    ASSERT_EQ (second.proc.hostRack().loadFile (brux::Perc, fixtureBundle ("FixtureBare"), false), "");
+    ASSERT_EQ (second.proc.hostRack().loadFile (brux::Perc, fixtureBundle ("FixtureBare"), false, kSkip), kLoaded);
     second.proc.setStateInformation (damaged.getData(), (int) damaged.getSize());
     const auto& restored = second.proc.hostRack();
-    EXPECT_EQ (restored.restoreProblems().size(), 1) << restored.restoreProblems().joinIntoString ("\n");
-    EXPECT_FALSE (restored.slot (brux::Perc, false).isLoaded());
-    EXPECT_TRUE (restored.slot (brux::Stab, true).isLoaded());
+    ASSERT_EQ (restored.restoreProblems().size(), 1u);
+    EXPECT_EQ (restored.restoreProblems()[0].kind, c.problem);
+    EXPECT_FALSE (restored.isLoaded (brux::Perc, false));
+    EXPECT_TRUE (restored.isLoaded (brux::Stab, true));
     EXPECT_EQ (brux::test::rawParam (second.proc, "seed"), 555.0f);
 
     const auto resaved = slotTexts (stateOf (second.proc));
@@ -272,24 +285,28 @@ TEST_P (DamagedEntry, GivesAReasonAndChangesNothingElse)
         EXPECT_EQ (resaved, juce::StringArray (original[1]));
 }
 
+constexpr auto descUnreadable = brux::OutcomeKind::descriptionUnreadable;
+constexpr auto stateDamaged = brux::OutcomeKind::stateDamaged;
+constexpr auto placeInvalid = brux::OutcomeKind::savedSlotInvalid;
+
 INSTANTIATE_TEST_SUITE_P (RackState, DamagedEntry,
-                          testing::Values (DamageCase { "DescNotXml", "desc", "garbage <<", true },
+                          testing::Values (DamageCase { "DescNotXml", "desc", "garbage <<", true, descUnreadable },
                                            DamageCase { "DescWithoutFile", "desc",
-                                                        "<PLUGIN name=\"x\" format=\"VST3\"/>", true },
-                                           DamageCase { "DescOtherElement", "desc", "<FOO/>", true },
-                                           DamageCase { "StateNotBase64", "state", "!!!", true },
-                                           DamageCase { "StateWithHugeCount", "state", "2000000000.abcd", true },
-                                           DamageCase { "StateTruncated", "state", "100.ABCD", true },
-                                           DamageCase { "LaneOutOfRange", "lane", "6", false },
-                                           DamageCase { "LaneNotANumber", "lane", "KICK", false },
-                                           DamageCase { "FxNotAFlag", "fx", "2", false }),
+                                                        "<PLUGIN name=\"x\" format=\"VST3\"/>", true, descUnreadable },
+                                           DamageCase { "DescOtherElement", "desc", "<FOO/>", true, descUnreadable },
+                                           DamageCase { "StateNotBase64", "state", "!!!", true, stateDamaged },
+                                           DamageCase { "StateWithHugeCount", "state", "2000000000.abcd", true,
+                                                        stateDamaged },
+                                           DamageCase { "StateTruncated", "state", "100.ABCD", true, stateDamaged },
+                                           DamageCase { "LaneOutOfRange", "lane", "6", false, placeInvalid },
+                                           DamageCase { "LaneNotANumber", "lane", "KICK", false, placeInvalid },
+                                           DamageCase { "FxNotAFlag", "fx", "2", false, placeInvalid }),
                           [] (const testing::TestParamInfo<DamageCase>& p) { return std::string (p.param.name); });
 
 TEST (RackState, ADamagedLinkIsDroppedWithAReasonAndThePluginLoads)
 {
     ProcessorRig first;
-    first.proc.hostRack().setRecordsFavourites (false);
-    ASSERT_EQ (first.proc.hostRack().loadFile (brux::Perc, fixtureBundle ("FixtureSynth"), false), "");
+    ASSERT_EQ (first.proc.hostRack().loadFile (brux::Perc, fixtureBundle ("FixtureSynth"), false, kSkip), kLoaded);
     auto rack = first.proc.hostRack().save();
     rack.getChild (0).setProperty ("m1", "1 nan 0.5", nullptr);
     rack.getChild (0).setProperty ("m2", "2 0.1 0.9", nullptr);
@@ -297,23 +314,24 @@ TEST (RackState, ADamagedLinkIsDroppedWithAReasonAndThePluginLoads)
 
     ProcessorRig second;
     second.proc.setStateInformation (state.getData(), (int) state.getSize());
-    const auto& slot = second.proc.hostRack().slot (brux::Perc, false);
-    EXPECT_TRUE (slot.isLoaded());
-    EXPECT_EQ (second.proc.hostRack().restoreProblems().size(), 1);
-    EXPECT_EQ (slot.links[1].get().parameter, -1);
-    EXPECT_EQ (slot.links[2].get().parameter, 2);
+    const auto& restored = second.proc.hostRack();
+    EXPECT_TRUE (restored.isLoaded (brux::Perc, false));
+    ASSERT_EQ (restored.restoreProblems().size(), 1u);
+    EXPECT_EQ (brux::describe (restored.restoreProblems()[0]),
+               "PERC: FixtureSynth: en kopplad makro gick inte att läsa och är borttagen.");
+    EXPECT_EQ (restored.linkedParameter (brux::Perc, 1), -1);
+    EXPECT_EQ (restored.linkedParameter (brux::Perc, 2), 2);
 }
 
 TEST (RackState, RestoringEmptiesSlotsTheStateDoesNotName)
 {
     ProcessorRig rig;
     auto& rack = rig.proc.hostRack();
-    rack.setRecordsFavourites (false);
     const auto empty = stateOf (rig.proc);
-    ASSERT_EQ (rack.loadFile (0, fixtureBundle ("FixtureSynth"), false), "");
-    ASSERT_EQ (rack.loadFile (5, fixtureBundle ("FixtureFxMono"), true), "");
+    ASSERT_EQ (rack.loadFile (0, fixtureBundle ("FixtureSynth"), false, kSkip), kLoaded);
+    ASSERT_EQ (rack.loadFile (5, fixtureBundle ("FixtureFxMono"), true, kSkip), kLoaded);
     rig.proc.setStateInformation (empty.getData(), (int) empty.getSize());
-    EXPECT_FALSE (rack.slot (0, false).isLoaded());
-    EXPECT_FALSE (rack.slot (5, true).isLoaded());
-    EXPECT_TRUE (rack.restoreProblems().isEmpty());
+    EXPECT_FALSE (rack.isLoaded (0, false));
+    EXPECT_FALSE (rack.isLoaded (5, true));
+    EXPECT_TRUE (rack.restoreProblems().empty());
 }

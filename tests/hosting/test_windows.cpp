@@ -4,7 +4,9 @@
 
 #include "hosting/HostRack.h"
 #include "tests/hosting/Fixtures.h"
-#include "tests/hosting/test_favourites_home.h"
+#include "tests/hosting/HostRackProbe.h"
+#include "tests/hosting/PrivateHome.h"
+#include "tests/support/OutcomePrinter.h"
 #include "tests/hosting/test_macro_fakes.h"
 
 #include <gtest/gtest.h>
@@ -68,17 +70,19 @@ protected:
 
     void loadFixture (int slot, const char* name, bool isEffect)
     {
-        ASSERT_EQ (rack->loadFile (slot, brux::test::fixtureBundle (name), isEffect), "") << name;
+        ASSERT_EQ (rack->loadFile (slot, brux::test::fixtureBundle (name), isEffect, HostRack::Favourite::record),
+                   brux::Outcome {})
+            << name;
     }
 
     void loadFake (int slot, bool withEditor, bool isEffect = false)
     {
-        ASSERT_EQ (
-            rack->loadInstance (slot, KnobPlugin::instrument (withEditor), KnobPlugin::describe ("Fake"), {}, isEffect),
-            "");
+        ASSERT_EQ (rack->loadInstance (slot, KnobPlugin::instrument (withEditor), KnobPlugin::describe ("Fake"), {},
+                                       isEffect, HostRack::Favourite::record),
+                   brux::Outcome {});
     }
 
-    Window* windowOf (int slot, bool isEffect) { return rack->slot (slot, isEffect).window.get(); }
+    Window* windowOf (int slot, bool isEffect) { return HostRackProbe (*rack).window (slot, isEffect); }
 
     brux::test::PrivateHome home; // loading records favourites
     std::unique_ptr<HostRack> rack;
@@ -109,7 +113,7 @@ TEST_F (PluginWindows, OneWindowPerSlotShowingThePluginsOwnEditor)
     auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (window->getContentComponent());
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor), nullptr);
-    EXPECT_EQ (rack->instruments[2].instance->getActiveEditor(), editor);
+    EXPECT_EQ (rack->pluginIn (2, false)->getActiveEditor(), editor);
     EXPECT_EQ (editor->getWidth(), 240);
     EXPECT_EQ (editor->getHeight(), 120);
 
@@ -206,12 +210,12 @@ TEST_F (PluginWindows, TheCloseButtonClosesAfterItsHandlerAndANewOpenMakesANewEd
     EXPECT_EQ (window, nullptr);
     EXPECT_EQ (editor, nullptr);
     EXPECT_EQ (windowOf (0, false), nullptr);
-    EXPECT_EQ (rack->instruments[0].instance->getActiveEditor(), nullptr);
+    EXPECT_EQ (rack->pluginIn (0, false)->getActiveEditor(), nullptr);
     EXPECT_EQ (desktopWindows(), baseline);
 
     rack->openEditor (0, false);
     ASSERT_NE (windowOf (0, false), nullptr);
-    EXPECT_NE (rack->instruments[0].instance->getActiveEditor(), nullptr);
+    EXPECT_NE (rack->pluginIn (0, false)->getActiveEditor(), nullptr);
     EXPECT_EQ (desktopWindows(), baseline + 1);
     pumpMessages();
 }

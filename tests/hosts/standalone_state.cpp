@@ -11,6 +11,7 @@
 // Writes $HOME/.config/BRUX.settings; exit status 0 on success.
 
 #include "core/plugin/BruxProcessor.h"
+#include "core/plugin/OutcomeWords.h"
 
 #include <iostream>
 
@@ -34,10 +35,10 @@ int main (int argc, char** argv)
     else
     {
         const auto bundle = juce::File (BRUX_FIXTURE_DIR).getChildFile ("FixtureSynth.vst3");
-        const auto error = processor->hostRack().loadFile (kBas, bundle, false);
-        if (error.isNotEmpty())
+        const auto problem = processor->hostRack().loadFile (kBas, bundle, false, HostRack::Favourite::record);
+        if (problem.happened())
         {
-            std::cerr << "brux_standalone_state: " << error << "\n";
+            std::cerr << "brux_standalone_state: " << brux::wordOutcome (problem, brux::Language::english) << "\n";
             return 1;
         }
         processor->hostRack().autoLink (kBas);

@@ -1,13 +1,15 @@
-// The slot row's menus (sound, effect, macro) through the functions their
-// asynchronous callbacks call with the chosen item id, on the hosting
-// fixtures: what each menu offers and ticks, what each item does, and the
-// texts the status line and the slot buttons show in both languages.
+// The slot row's menus (sound, effect, macro) through the panel's slot
+// controller, which the menus' asynchronous callbacks call with the chosen
+// item id, on the hosting fixtures: what each menu offers and ticks, what
+// each item does, and the texts the status line and the slot buttons show in
+// both languages.
 
 #include "test_layout_rig.h"
 #include "tests/hosting/Fixtures.h"
+#include "tests/hosting/HostRackProbe.h"
 
 #include "common/Names.h"
-#include "hosting/Favourites.h"
+#include "hosting/SiblingPlugins.h"
 #include "hosting/MacroMapping.h"
 #include "sound/library/KitNames.h"
 #include "sound/library/SampleLibrary.h"
@@ -125,6 +127,19 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instan
     return nullptr;
 }
 
+// A slot of the rack as these tests look at it: the plug-in in it, its
+// links as stored, and the macro it is learning.
+struct SlotView
+{
+    BruxProcessor& proc;
+    int track;
+    bool isFx = false;
+
+    juce::AudioPluginInstance* instance() const { return proc.hostRack().pluginIn (track, isFx); }
+    MacroLink::Value link (int macro) const { return HostRackProbe (proc.hostRack()).link (track, macro).get(); }
+    int learning() const { return proc.hostRack().learningMacro (track); }
+};
+
 class SlotMenuTest : public PanelTest
 {
 protected:
@@ -150,7 +165,7 @@ TEST_F (SlotMenuTest, SoundMenuTicksTheTracksOwnSoundAndAHostedInstrumentReplace
     EditorRig rig;
     auto& panel = rig.panel();
     auto& proc = rig.proc();
-    auto& slot = proc.hostRack().slot (kBas, false);
+    const SlotView slot { proc, kBas };
     const int tom = indexOf ("P03_Tom_High");
     ASSERT_GE (tom, 0);
     const auto kitText = panel.soundButtons[kBas].getButtonText();
@@ -162,15 +177,16 @@ TEST_F (SlotMenuTest, SoundMenuTicksTheTracksOwnSoundAndAHostedInstrumentReplace
     for (const auto& [choice, id] : ticks)
     {
         proc.setSoundChoice (kBas, choice);
-        EXPECT_EQ (tickedIds (panel.soundMenuFor (kBas, library())), std::vector<int> { id }) << choice;
+        EXPECT_EQ (tickedIds (panel.slotController().soundMenuFor (kBas, library())), std::vector<int> { id })
+            << choice;
     }
 
     // A hosted instrument plays the track: none of its own sounds is ticked,
     // and "Från kitet" puts the kit's sound back, name and colour too.
     proc.setSoundChoice (kBas, "synt");
-    panel.loadPlugin (kBas, false, synthBundle());
-    ASSERT_NE (slot.instance, nullptr) << panel.status;
-    EXPECT_TRUE (tickedIds (panel.soundMenuFor (kBas, library())).empty());
+    panel.slotController().loadPlugin (kBas, false, synthBundle());
+    ASSERT_NE (slot.instance(), nullptr) << panel.status;
+    EXPECT_TRUE (tickedIds (panel.slotController().soundMenuFor (kBas, library())).empty());
     EXPECT_EQ (panel.soundButtons[kBas].getButtonText(), utf8 ("FIXTURESYNTH ▾"));
     EXPECT_EQ (colourOf (panel.soundButtons[kBas]), BruxColours::coldDk.darker (0.5f));
     EXPECT_TRUE (panel.showButtons[kBas].isEnabled());
@@ -178,8 +194,8 @@ TEST_F (SlotMenuTest, SoundMenuTicksTheTracksOwnSoundAndAHostedInstrumentReplace
         EXPECT_TRUE (macro.isEnabled());
 
     panel.status = "innan";
-    panel.soundMenuChosen (kBas, SlotMenus::fromKit, library());
-    EXPECT_EQ (slot.instance, nullptr);
+    panel.slotController().soundMenuChosen (kBas, SlotMenus::fromKit, library());
+    EXPECT_EQ (slot.instance(), nullptr);
     EXPECT_EQ (proc.getSoundChoice (kBas), "");
     EXPECT_EQ (panel.soundButtons[kBas].getButtonText(), kitText);
     EXPECT_EQ (colourOf (panel.soundButtons[kBas]), BruxColours::raised);
@@ -189,9 +205,9 @@ TEST_F (SlotMenuTest, SoundMenuTicksTheTracksOwnSoundAndAHostedInstrumentReplace
     EXPECT_EQ (panel.status, "innan") << "the kit and the synth leave the status line alone";
 
     // BRUXs synt unloads the same way.
-    panel.loadPlugin (kBas, false, synthBundle());
-    panel.soundMenuChosen (kBas, SlotMenus::ownSynth, library());
-    EXPECT_EQ (slot.instance, nullptr);
+    panel.slotController().loadPlugin (kBas, false, synthBundle());
+    panel.slotController().soundMenuChosen (kBas, SlotMenus::ownSynth, library());
+    EXPECT_EQ (slot.instance(), nullptr);
     EXPECT_EQ (proc.getSoundChoice (kBas), "synt");
     EXPECT_EQ (colourOf (panel.soundButtons[kBas]), BruxColours::sodiumDk.darker (0.6f));
 }
@@ -204,7 +220,7 @@ TEST_F (SlotMenuTest, ChoosingAnAcidRecipeAgainGivesAFreshVariant)
     std::set<int> variants;
     for (int i = 0; i < 20; ++i)
     {
-        panel.soundMenuChosen (kBas, 2004, library());
+        panel.slotController().soundMenuChosen (kBas, 2004, library());
         const auto choice = proc.getSoundChoice (kBas);
         ASSERT_TRUE (choice.startsWith ("brux:4:")) << choice;
         const auto variant = choice.fromLastOccurrenceOf (":", false, false);
@@ -212,7 +228,7 @@ TEST_F (SlotMenuTest, ChoosingAnAcidRecipeAgainGivesAFreshVariant)
         ASSERT_GE (variant.getIntValue(), 1);
         ASSERT_LE (variant.getIntValue(), 999);
         variants.insert (variant.getIntValue());
-        EXPECT_EQ (tickedIds (panel.soundMenuFor (kBas, library())), std::vector<int> { 2004 });
+        EXPECT_EQ (tickedIds (panel.slotController().soundMenuFor (kBas, library())), std::vector<int> { 2004 });
         EXPECT_EQ (panel.status, "BAS: " + proc.laneSoundName (kBas) + utf8 (". Tärningen ger nya varianter."));
     }
     EXPECT_GE (variants.size(), 15u) << "a new draw each time";
@@ -222,7 +238,7 @@ TEST_F (SlotMenuTest, SamplesSitUnderTheirCategoryWithTheirIndexAsId)
 {
     EditorRig rig;
     auto& panel = rig.panel();
-    const auto menu = panel.soundMenuFor (kPerc, library());
+    const auto menu = panel.slotController().soundMenuFor (kPerc, library());
 
     struct Case
     {
@@ -264,12 +280,12 @@ TEST_F (SlotMenuTest, SamplesSitUnderTheirCategoryWithTheirIndexAsId)
 
     // The result reads the names the menu was built with.
     const std::vector<std::string> shown { "X99_Not_Here", "P03_Tom_High" };
-    panel.soundMenuChosen (kPerc, 1001, shown);
+    panel.slotController().soundMenuChosen (kPerc, 1001, shown);
     EXPECT_EQ (rig.proc().getSoundChoice (kPerc), "P03_Tom_High");
     EXPECT_EQ (panel.status, "PERC: " + rig.proc().laneSoundName (kPerc));
     panel.status = "innan";
     for (const int outside : { 1002, 999, 2010, 2999, 3100, 4100, 5, 7 })
-        panel.soundMenuChosen (kPerc, outside, shown);
+        panel.slotController().soundMenuChosen (kPerc, outside, shown);
     EXPECT_EQ (rig.proc().getSoundChoice (kPerc), "P03_Tom_High") << "ids outside the lists do nothing";
     EXPECT_EQ (panel.status, "innan");
 }
@@ -278,7 +294,7 @@ TEST_F (SlotMenuTest, EveryCategoryShowsInItsOrderAlsoWhenEmpty)
 {
     EditorRig rig;
     const std::vector<std::string> names { "K01_909_Punch", "Lp01_Groove", "P03_Tom_High", "Q1_Odd" };
-    const auto menu = rig.panel().soundMenuFor (kKick, names);
+    const auto menu = rig.panel().slotController().soundMenuFor (kKick, names);
 
     std::vector<juce::String> expected { utf8 ("Gamla BRUX-synten") };
     for (const auto& category : SlotMenus::categories())
@@ -313,7 +329,8 @@ TEST_F (SlotMenuTest, PluginListsComeFromTheFavouritesAndTheSiblingsInTheVst3Fol
     // Nothing loaded yet and no ~/.vst3: both lists present and disabled.
     for (const bool isFx : { false, true })
     {
-        const auto menu = isFx ? panel.fxMenuFor (kHat) : panel.soundMenuFor (kHat, library());
+        const auto menu = isFx ? panel.slotController().fxMenuFor (kHat)
+                               : panel.slotController().soundMenuFor (kHat, library());
         for (const char* list : { "Favoriter", "KORBELMARK" })
         {
             const auto* sub = findSubMenu (menu, list);
@@ -329,50 +346,51 @@ TEST_F (SlotMenuTest, PluginListsComeFromTheFavouritesAndTheSiblingsInTheVst3Fol
     const auto sibling = SiblingPlugins::instrumentNames()[1];
     bundleCopy ("FixtureSynth", vst3, sibling);
     EXPECT_EQ (SlotMenus::pluginStartFolder(), vst3);
-    auto menu = panel.soundMenuFor (kKick, library());
+    auto menu = panel.slotController().soundMenuFor (kKick, library());
     const auto* siblings = findSubMenu (menu, "KORBELMARK");
     ASSERT_NE (siblings, nullptr);
     EXPECT_TRUE (siblings->isEnabled);
     ASSERT_NE (findItem (*siblings->subMenu, 4000), nullptr);
     EXPECT_EQ (findItem (*siblings->subMenu, 4000)->text, sibling);
-    EXPECT_FALSE (findSubMenu (panel.fxMenuFor (kKick), "KORBELMARK")->isEnabled) << "an instrument is no effect";
+    EXPECT_FALSE (findSubMenu (panel.slotController().fxMenuFor (kKick), "KORBELMARK")->isEnabled)
+        << "an instrument is no effect";
 
-    panel.soundMenuChosen (kKick, 4000, library());
-    ASSERT_NE (rack.slot (kKick, false).instance, nullptr) << panel.status;
+    panel.slotController().soundMenuChosen (kKick, 4000, library());
+    ASSERT_NE (rack.pluginIn (kKick, false), nullptr) << panel.status;
     EXPECT_EQ (panel.status,
                sibling
                    + utf8 (" spelar nu KICK. 3 rattar kopplade till M1–M4 automatiskt: dirigenten och "
                            "banorna rör dem."));
 
     // The load made a favourite; choosing it loads and links on another track.
-    menu = panel.soundMenuFor (kHat, library());
+    menu = panel.slotController().soundMenuFor (kHat, library());
     const auto* favourites = findSubMenu (menu, "Favoriter");
     ASSERT_NE (favourites, nullptr);
     EXPECT_TRUE (favourites->isEnabled);
     ASSERT_EQ (itemIds (*favourites->subMenu), std::vector<int> { 3000 });
     EXPECT_EQ (findItem (menu, 3000)->text, "FixtureSynth");
-    panel.soundMenuChosen (kHat, 3000, library());
-    const auto& hat = rack.slot (kHat, false);
-    ASSERT_NE (hat.instance, nullptr) << panel.status;
+    panel.slotController().soundMenuChosen (kHat, 3000, library());
+    const SlotView hat { rig.proc(), kHat };
+    ASSERT_NE (hat.instance(), nullptr) << panel.status;
     EXPECT_EQ (panel.status, "FixtureSynth laddad.");
-    EXPECT_GE (hat.links[0].parameter.load(), 0) << "a favourite instrument is linked automatically";
+    EXPECT_GE (hat.link (0).parameter, 0) << "a favourite instrument is linked automatically";
     EXPECT_EQ (panel.soundButtons[kHat].getButtonText(), utf8 ("FIXTURESYNTH ▾"));
 
     // Ids past the lists are taken but do nothing.
     panel.status = "innan";
     for (const int gone : { 3001, 3099, 4001, 4099 })
-        EXPECT_TRUE (panel.handlePluginItem (kPerc, false, gone)) << gone;
-    EXPECT_EQ (rack.slot (kPerc, false).instance, nullptr);
+        EXPECT_TRUE (panel.slotController().handlePluginItem (kPerc, false, gone)) << gone;
+    EXPECT_EQ (rack.pluginIn (kPerc, false), nullptr);
     EXPECT_EQ (panel.status, "innan");
     for (const int other : { 0, 1, 2, 5, 10, 24, 1000, 2000, 3100, 4100 })
-        EXPECT_FALSE (panel.handlePluginItem (kPerc, false, other)) << other;
+        EXPECT_FALSE (panel.slotController().handlePluginItem (kPerc, false, other)) << other;
 }
 
 TEST_F (SlotMenuTest, PluginFilesLoadOnlyWhatThisBuildCanHost)
 {
     EditorRig rig;
     auto& panel = rig.panel();
-    auto& slot = rig.proc().hostRack().slot (kBas, false);
+    const SlotView slot { rig.proc(), kBas };
     TempFolder temp;
     const auto notVst3 = temp.folder.getChildFile ("synth.so");
     ASSERT_TRUE (notVst3.replaceWithText ("x"));
@@ -399,17 +417,17 @@ TEST_F (SlotMenuTest, PluginFilesLoadOnlyWhatThisBuildCanHost)
     for (const auto& c : cases)
     {
         rig.proc().hostRack().unloadSlot (kBas, false);
-        panel.loadPlugin (kBas, false, c.file);
+        panel.slotController().loadPlugin (kBas, false, c.file);
         EXPECT_EQ (panel.status, c.status) << c.file.getFullPathName();
-        EXPECT_EQ (slot.instance != nullptr, c.loads) << c.file.getFullPathName();
+        EXPECT_EQ (slot.instance() != nullptr, c.loads) << c.file.getFullPathName();
     }
 
     // A cancelled dialog changes nothing.
     panel.status = "innan";
-    panel.pluginFilesChosen (kKick, false, {});
-    panel.pluginFilesChosen (kKick, false, { juce::File() });
+    panel.slotController().pluginFilesChosen (kKick, false, {});
+    panel.slotController().pluginFilesChosen (kKick, false, { juce::File() });
     EXPECT_EQ (panel.status, "innan");
-    EXPECT_EQ (rig.proc().hostRack().slot (kKick, false).instance, nullptr);
+    EXPECT_EQ (rig.proc().hostRack().pluginIn (kKick, false), nullptr);
 }
 
 TEST_F (SlotMenuTest, AProjectWhosePluginIsGoneSaysSoWhenTheEditorOpens)
@@ -417,8 +435,8 @@ TEST_F (SlotMenuTest, AProjectWhosePluginIsGoneSaysSoWhenTheEditorOpens)
     EditorRig rig;
     TempFolder temp;
     const auto bundle = bundleCopy ("FixtureSynth", temp.folder, "Borta");
-    rig.panel().loadPlugin (kBas, false, bundle);
-    ASSERT_NE (rig.proc().hostRack().slot (kBas, false).instance, nullptr) << rig.panel().status;
+    rig.panel().slotController().loadPlugin (kBas, false, bundle);
+    ASSERT_NE (rig.proc().hostRack().pluginIn (kBas, false), nullptr) << rig.panel().status;
     juce::MemoryBlock project;
     rig.proc().getStateInformation (project);
     const auto kitText = [&]
@@ -442,9 +460,9 @@ TEST_F (SlotMenuTest, AProjectWhosePluginIsGoneSaysSoWhenTheEditorOpens)
     EXPECT_TRUE (panel.soundButtons[kKick].getTooltip().isEmpty());
 
     // Choosing a sound for the track clears the reason.
-    panel.soundMenuChosen (kBas, SlotMenus::ownSynth, library());
-    panel.loadPlugin (kBas, false, synthBundle());
-    panel.soundMenuChosen (kBas, SlotMenus::fromKit, library());
+    panel.slotController().soundMenuChosen (kBas, SlotMenus::ownSynth, library());
+    panel.slotController().loadPlugin (kBas, false, synthBundle());
+    panel.slotController().soundMenuChosen (kBas, SlotMenus::fromKit, library());
     EXPECT_TRUE (panel.soundButtons[kBas].getTooltip().isEmpty());
 }
 
@@ -452,38 +470,39 @@ TEST_F (SlotMenuTest, EffectSlotShowsItsNameCutToEightAndUndoesOnlyAfterAThrow)
 {
     EditorRig rig;
     auto& panel = rig.panel();
-    auto& slot = rig.proc().hostRack().slot (kHat, true);
+    const SlotView slot { rig.proc(), kHat, true };
 
-    const auto empty = panel.fxMenuFor (kHat);
+    const auto empty = panel.slotController().fxMenuFor (kHat);
     EXPECT_EQ (headerOf (empty), utf8 ("EFFEKT PÅ HAT"));
     EXPECT_EQ (itemIds (empty), std::vector<int> { SlotMenus::loadFile });
 
-    panel.pluginFilesChosen (kHat, true, { fixtureBundle ("FixtureFxStereo") });
-    ASSERT_NE (slot.instance, nullptr) << panel.status;
+    panel.slotController().pluginFilesChosen (kHat, true, { fixtureBundle ("FixtureFxStereo") });
+    ASSERT_NE (slot.instance(), nullptr) << panel.status;
     EXPECT_EQ (panel.status,
                utf8 ("FixtureFxStereo ligger nu efter HAT. FX-menyn: VISA, knuffa eller slumpa rattarna."));
     EXPECT_EQ (panel.fxButtons[kHat].getButtonText(), "FIXTUREF");
     EXPECT_EQ (colourOf (panel.fxButtons[kHat]), BruxColours::coldDk.darker (0.5f));
-    EXPECT_EQ (rig.proc().hostRack().slot (kHat, false).instance, nullptr) << "the instrument slot stays empty";
+    EXPECT_EQ (rig.proc().hostRack().pluginIn (kHat, false), nullptr) << "the instrument slot stays empty";
     EXPECT_FALSE (panel.showButtons[kHat].isEnabled()) << "VISA shows the instrument";
 
-    auto menu = panel.fxMenuFor (kHat);
+    auto menu = panel.slotController().fxMenuFor (kHat);
     EXPECT_EQ (headerOf (menu), utf8 ("EFFEKT PÅ HAT  ·  FixtureFxStereo"));
     EXPECT_EQ (itemIds (menu), (std::vector<int> { 1, 5, 20, 21, 22, 2 }));
     EXPECT_FALSE (findItem (menu, SlotMenus::undoThrow)->isEnabled) << "nothing thrown yet";
 
-    panel.fxMenuChosen (kHat, SlotMenus::throwKnobs);
+    panel.slotController().fxMenuChosen (kHat, SlotMenus::throwKnobs);
     EXPECT_TRUE (panel.status.endsWith (utf8 (" rattar slumpade. Ångra finns i menyn."))) << panel.status;
-    EXPECT_TRUE (findItem (panel.fxMenuFor (kHat), SlotMenus::undoThrow)->isEnabled);
-    panel.fxMenuChosen (kHat, SlotMenus::undoThrow);
+    EXPECT_TRUE (findItem (panel.slotController().fxMenuFor (kHat), SlotMenus::undoThrow)->isEnabled);
+    panel.slotController().fxMenuChosen (kHat, SlotMenus::undoThrow);
     EXPECT_EQ (panel.status, utf8 ("Slumpen ångrad."));
-    EXPECT_FALSE (findItem (panel.fxMenuFor (kHat), SlotMenus::undoThrow)->isEnabled) << "undone once only";
+    EXPECT_FALSE (findItem (panel.slotController().fxMenuFor (kHat), SlotMenus::undoThrow)->isEnabled)
+        << "undone once only";
     panel.status = "";
-    panel.fxMenuChosen (kHat, SlotMenus::undoThrow);
+    panel.slotController().fxMenuChosen (kHat, SlotMenus::undoThrow);
     EXPECT_EQ (panel.status, utf8 ("Slumpen ångrad.")) << "said also with nothing to undo";
 
-    panel.fxMenuChosen (kHat, SlotMenus::removePlugin);
-    EXPECT_EQ (slot.instance, nullptr);
+    panel.slotController().fxMenuChosen (kHat, SlotMenus::removePlugin);
+    EXPECT_EQ (slot.instance(), nullptr);
     EXPECT_EQ (panel.fxButtons[kHat].getButtonText(), utf8 ("FX ▾"));
     EXPECT_EQ (colourOf (panel.fxButtons[kHat]), BruxColours::raised);
 }
@@ -492,9 +511,9 @@ TEST_F (SlotMenuTest, MacroButtonsShowTheirLinksAndARelearnClearsTheLinkAtOnce)
 {
     EditorRig rig;
     auto& panel = rig.panel();
-    auto& slot = rig.proc().hostRack().slot (kBas, false);
-    panel.loadPlugin (kBas, false, synthBundle());
-    ASSERT_NE (slot.instance, nullptr) << panel.status;
+    const SlotView slot { rig.proc(), kBas };
+    panel.slotController().loadPlugin (kBas, false, synthBundle());
+    ASSERT_NE (slot.instance(), nullptr) << panel.status;
     auto& buttons = panel.macroButtons[kBas];
     const auto unlinkedTip = utf8 ("Klicka, vrid sedan en ratt i pluggen: dirigenten tar över den. M1 följer energin.");
 
@@ -508,7 +527,7 @@ TEST_F (SlotMenuTest, MacroButtonsShowTheirLinksAndARelearnClearsTheLinkAtOnce)
     EXPECT_EQ (buttons[3].getTooltip(), unlinkedTip) << "FX Mix is a risky knob";
     EXPECT_EQ (colourOf (buttons[3]), BruxColours::raised);
 
-    const auto menu = panel.macroMenuFor (kBas, 0);
+    const auto menu = panel.slotController().macroMenuFor (kBas, 0);
     EXPECT_EQ (headerOf (menu), "Filter Cutoff");
     EXPECT_EQ (itemIds (menu), (std::vector<int> { 1, 2 }));
 
@@ -527,13 +546,13 @@ TEST_F (SlotMenuTest, MacroButtonsShowTheirLinksAndARelearnClearsTheLinkAtOnce)
     };
     for (const auto& c : cases)
     {
-        const int before = slot.links[c.macro].parameter.load();
-        panel.macroMenuChosen (kBas, c.macro, c.id);
-        EXPECT_EQ (slot.links[c.macro].parameter.load(), c.linkKept ? before : -1) << "M" << c.macro + 1;
-        EXPECT_EQ (slot.learnTarget.load(), c.learning) << "M" << c.macro + 1;
+        const int before = slot.link (c.macro).parameter;
+        panel.slotController().macroMenuChosen (kBas, c.macro, c.id);
+        EXPECT_EQ (slot.link (c.macro).parameter, c.linkKept ? before : -1) << "M" << c.macro + 1;
+        EXPECT_EQ (slot.learning(), c.learning) << "M" << c.macro + 1;
         EXPECT_EQ (buttons[(size_t) c.macro].getTooltip() == unlinkedTip, ! c.linkKept) << "M" << c.macro + 1;
     }
-    const auto cleared = slot.links[0].get();
+    const auto cleared = slot.link (0);
     EXPECT_EQ (cleared.from, 0.0f);
     EXPECT_EQ (cleared.to, 1.0f);
     EXPECT_EQ (cleared.lastSent, -1.0f);
@@ -554,15 +573,15 @@ TEST_F (SlotMenuTest, KnobDiceNudgeThrowAndLinkReportWhatTheyDid)
     EditorRig rig;
     auto& panel = rig.panel();
     auto& proc = rig.proc();
-    auto& slot = proc.hostRack().slot (kBas, false);
+    const SlotView slot { proc, kBas };
     proc.setSoundChoice (kBas, "synt");
-    panel.loadPlugin (kBas, false, synthBundle());
-    ASSERT_NE (slot.instance, nullptr) << panel.status;
+    panel.slotController().loadPlugin (kBas, false, synthBundle());
+    ASSERT_NE (slot.instance(), nullptr) << panel.status;
 
     // The knobs a throw may move: every continuous one that is not risky,
     // and each switch with some chance.
     int continuous = 0, switches = 0;
-    for (auto* p : slot.instance->getParameters())
+    for (auto* p : slot.instance()->getParameters())
     {
         MacroMapping::ParameterInfo info;
         info.name = p->getName (64);
@@ -584,12 +603,12 @@ TEST_F (SlotMenuTest, KnobDiceNudgeThrowAndLinkReportWhatTheyDid)
     EXPECT_GE (diced, continuous);
     EXPECT_LE (diced, continuous + switches);
     EXPECT_EQ (proc.getSoundChoice (kBas), "synt");
-    EXPECT_TRUE (findItem (panel.soundMenuFor (kBas, library()), SlotMenus::undoThrow)->isEnabled);
+    EXPECT_TRUE (findItem (panel.slotController().soundMenuFor (kBas, library()), SlotMenus::undoThrow)->isEnabled);
 
     for (const auto& [id, word] : { std::pair { (int) SlotMenus::nudgeKnobs, "knuffade" },
                                     std::pair { (int) SlotMenus::throwKnobs, "slumpade" } })
     {
-        panel.soundMenuChosen (kBas, id, library());
+        panel.slotController().soundMenuChosen (kBas, id, library());
         const int n = countIn (panel.status).getIntValue();
         EXPECT_EQ (panel.status, juce::String (n) + " rattar " + word + utf8 (". Ångra finns i menyn."));
         EXPECT_GE (n, continuous);
@@ -597,14 +616,14 @@ TEST_F (SlotMenuTest, KnobDiceNudgeThrowAndLinkReportWhatTheyDid)
     }
 
     // Automatic linking fills free macros only, and says when none is left.
-    panel.macroMenuChosen (kBas, 1, SlotMenus::unlink);
-    panel.soundMenuChosen (kBas, SlotMenus::linkMacros, library());
+    panel.slotController().macroMenuChosen (kBas, 1, SlotMenus::unlink);
+    panel.slotController().soundMenuChosen (kBas, SlotMenus::linkMacros, library());
     EXPECT_EQ (panel.status, utf8 ("1 rattar kopplade till M1–M4."));
     EXPECT_EQ (panel.macroButtons[kBas][1].getTooltip(), utf8 ("M2 (klang 1) styr: Resonance"));
-    panel.soundMenuChosen (kBas, SlotMenus::linkMacros, library());
+    panel.slotController().soundMenuChosen (kBas, SlotMenus::linkMacros, library());
     EXPECT_EQ (panel.status, utf8 ("Hittade inga lediga rattar med kända namn. Koppla själv med M1–M4."));
 
-    const auto menu = panel.soundMenuFor (kBas, library());
+    const auto menu = panel.slotController().soundMenuFor (kBas, library());
     for (const int id : { 20, 21, 22, 23, 2 })
         EXPECT_NE (findItem (menu, id), nullptr) << id;
     EXPECT_EQ (findItem (menu, SlotMenus::removePlugin)->text, "Ta bort pluggen FixtureSynth");
@@ -652,7 +671,7 @@ TEST_P (ProducerRoad, LoadPlayLearnThrowUndoRemove)
     EditorRig rig;
     auto& panel = rig.panel();
     auto& proc = rig.proc();
-    auto& slot = proc.hostRack().slot (kBas, false);
+    const SlotView slot { proc, kBas };
     ASSERT_EQ (sprak::lage(), road.english);
     std::vector<juce::String> statuses;
     // Only the conductor moves the macros: no lane pulls on them.
@@ -663,19 +682,20 @@ TEST_P (ProducerRoad, LoadPlayLearnThrowUndoRemove)
     panel.poll(); // the editor has been open a while
 
     // 1. An instrument from a file on BAS, linked at once.
-    panel.pluginFilesChosen (kBas, false, { synthBundle() });
-    ASSERT_NE (slot.instance, nullptr) << panel.status;
+    panel.slotController().pluginFilesChosen (kBas, false, { synthBundle() });
+    ASSERT_NE (slot.instance(), nullptr) << panel.status;
     EXPECT_EQ (panel.status, utf8 (road.loaded));
     statuses.push_back (panel.status);
     panel.poll();
     EXPECT_EQ (panel.status, utf8 (road.loaded)) << "a load is no learn";
-    EXPECT_EQ (findItem (panel.soundMenuFor (kBas, library()), SlotMenus::fromKit)->text, utf8 (road.kitItem));
+    EXPECT_EQ (findItem (panel.slotController().soundMenuFor (kBas, library()), SlotMenus::fromKit)->text,
+               utf8 (road.kitItem));
 
     // 2. A bar plays: the linked knob follows macro 1 over its range, bar by bar.
-    auto* cutoff = parameterNamed (*slot.instance, "Filter Cutoff");
+    auto* cutoff = parameterNamed (*slot.instance(), "Filter Cutoff");
     ASSERT_NE (cutoff, nullptr);
-    const auto link = slot.links[0].get();
-    ASSERT_EQ (link.parameter, slot.instance->getParameters().indexOf (cutoff));
+    const auto link = slot.link (0);
+    ASSERT_EQ (link.parameter, slot.instance()->getParameters().indexOf (cutoff));
     std::vector<float> macros;
     for (const double bar : { 0.0, 40.0 })
     {
@@ -690,7 +710,7 @@ TEST_P (ProducerRoad, LoadPlayLearnThrowUndoRemove)
     click (panel.macroButtons[kBas][3]);
     EXPECT_EQ (panel.status, utf8 (road.learning));
     statuses.push_back (panel.status);
-    auto* outline = parameterNamed (*slot.instance, "Outline");
+    auto* outline = parameterNamed (*slot.instance(), "Outline");
     ASSERT_NE (outline, nullptr);
     outline->beginChangeGesture();
     outline->setValueNotifyingHost (0.7f);
@@ -714,29 +734,29 @@ TEST_P (ProducerRoad, LoadPlayLearnThrowUndoRemove)
         rig.host.run (512);
     }
     std::vector<float> before;
-    for (auto* p : slot.instance->getParameters())
+    for (auto* p : slot.instance()->getParameters())
         before.push_back (p->getValue());
-    panel.soundMenuChosen (kBas, SlotMenus::throwKnobs, library());
+    panel.slotController().soundMenuChosen (kBas, SlotMenus::throwKnobs, library());
     const auto count = panel.status.upToFirstOccurrenceOf (" ", false, false);
     EXPECT_TRUE (count.containsOnly ("0123456789") && count.getIntValue() > 0) << panel.status;
     EXPECT_EQ (panel.status, count + utf8 (road.thrown));
     statuses.push_back (panel.status);
     bool moved = false;
     for (int i = 0; i < (int) before.size(); ++i)
-        moved = moved || slot.instance->getParameters()[i]->getValue() != before[(size_t) i];
+        moved = moved || slot.instance()->getParameters()[i]->getValue() != before[(size_t) i];
     EXPECT_TRUE (moved);
-    panel.soundMenuChosen (kBas, SlotMenus::undoThrow, library());
+    panel.slotController().soundMenuChosen (kBas, SlotMenus::undoThrow, library());
     EXPECT_EQ (panel.status, utf8 (road.undone));
     statuses.push_back (panel.status);
     // The fixture keeps its knobs on a grid of 0.01, so its saved state (what
     // the undo restores) is the host's value to the nearest step.
     for (int i = 0; i < (int) before.size(); ++i)
-        EXPECT_NEAR (slot.instance->getParameters()[i]->getValue(), before[(size_t) i], 0.0051f)
-            << slot.instance->getParameters()[i]->getName (64);
+        EXPECT_NEAR (slot.instance()->getParameters()[i]->getValue(), before[(size_t) i], 0.0051f)
+            << slot.instance()->getParameters()[i]->getName (64);
 
     // 5. Removed: the track plays its kit sound again.
-    panel.soundMenuChosen (kBas, SlotMenus::removePlugin, library());
-    EXPECT_EQ (slot.instance, nullptr);
+    panel.slotController().soundMenuChosen (kBas, SlotMenus::removePlugin, library());
+    EXPECT_EQ (slot.instance(), nullptr);
     EXPECT_EQ (panel.soundButtons[kBas].getButtonText(), kitText);
     EXPECT_FALSE (panel.showButtons[kBas].isEnabled());
     panel.poll();

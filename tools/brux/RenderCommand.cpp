@@ -6,7 +6,9 @@
 #include "SongOptions.h"
 
 #include "common/Names.h"
+#include "core/plugin/OutcomeWords.h"
 #include "hosting/HostRack.h"
+#include "hosting/PluginFormats.h"
 #include "sound/library/SampleLibrary.h"
 
 #include <algorithm>
@@ -83,20 +85,17 @@ HostedPlugin parseHosted (const std::string& option, const std::string& text)
 }
 
 // The plug-in of the right kind in a bundle, or an error that says what is wrong.
-juce::PluginDescription describeHosted (HostRack& rack, const HostedPlugin& p)
+juce::PluginDescription describeHosted (const HostRack& rack, const HostedPlugin& p)
 {
     const std::string option = p.isEffect ? "--fx" : "--host";
     const auto where = option + " " + std::to_string (p.track) + "=" + p.path;
     const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (p.path.c_str()));
     if (! bundle.exists())
         throw CliError { where + ": no such file or folder" };
-    if (! bundle.hasFileExtension ("vst3"))
+    if (PluginFormats::claiming (bundle) == nullptr)
         throw CliError { where + ": not a VST3 plug-in (a .vst3 bundle is needed)" };
 
-    juce::OwnedArray<juce::PluginDescription> found;
-    for (auto* format : rack.formatManager.getFormats())
-        if (format->fileMightContainThisPluginType (bundle.getFullPathName()))
-            format->findAllTypesForFile (found, bundle.getFullPathName());
+    const auto found = rack.typesIn (bundle);
     if (found.isEmpty())
         throw CliError { where + ": holds no VST3 plug-in that loads on this machine" };
     for (const auto* d : found)
@@ -165,7 +164,9 @@ class InterruptGuard
 public:
     InterruptGuard()
     {
-        struct sigaction action {};
+        struct sigaction action
+        {
+        };
         action.sa_handler = onInterrupt;
         sigemptyset (&action.sa_mask);
         sigaction (SIGINT, &action, &previousInt);
@@ -178,7 +179,9 @@ public:
     }
 
 private:
-    struct sigaction previousInt {}, previousTerm {};
+    struct sigaction previousInt
+    {
+    }, previousTerm {};
 };
 
 std::string gigabytes (double bytes)
@@ -237,16 +240,16 @@ int runRender (const std::vector<std::string>& args)
 
     // Hosted plug-ins: a render never records favourites in the user's files.
     auto& rack = proc.hostRack();
-    rack.setRecordsFavourites (false);
     for (const auto& problem : rack.restoreProblems())
-        std::cerr << "brux: render: --state: a hosted plug-in could not be loaded: " << problem << "\n";
+        std::cerr << "brux: render: --state: a hosted plug-in could not be loaded: "
+                  << wordOutcome (problem, Language::english) << "\n";
     for (const auto& p : o.plugins)
     {
         const auto description = describeHosted (rack, p);
-        const auto error = rack.loadDescription (p.track, description, {}, p.isEffect);
-        if (error.isNotEmpty())
+        const auto problem = rack.loadDescription (p.track, description, {}, p.isEffect, HostRack::Favourite::skip);
+        if (problem.happened())
             throw CliError { std::string (p.isEffect ? "--fx " : "--host ") + std::to_string (p.track) + "=" + p.path
-                             + ": could not be started: " + error.toStdString() };
+                             + ": could not be started: " + wordOutcome (problem, Language::english).toStdString() };
     }
 
     const juce::File outFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (o.out));

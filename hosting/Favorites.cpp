@@ -1,9 +1,6 @@
-#include "hosting/Favourites.h"
+#include "hosting/Favorites.h"
 
-#include "hosting/HostRack.h"
-#include "lang/Sprak.h"
-
-juce::File FavouritesFile::file()
+juce::File Favorites::file()
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
         .getChildFile ("Grelvotrix")
@@ -11,17 +8,17 @@ juce::File FavouritesFile::file()
         .getChildFile ("favoriter.xml");
 }
 
-juce::OwnedArray<juce::PluginDescription> FavouritesFile::load (bool isEffect)
+juce::OwnedArray<juce::PluginDescription> Favorites::load (bool isEffect)
 {
     return loadFrom (file(), isEffect);
 }
 
-juce::String FavouritesFile::add (const juce::PluginDescription& description, bool isEffect)
+brux::Outcome Favorites::add (const juce::PluginDescription& description, bool isEffect)
 {
     return addTo (file(), description, isEffect);
 }
 
-juce::OwnedArray<juce::PluginDescription> FavouritesFile::loadFrom (const juce::File& favourites, bool isEffect)
+juce::OwnedArray<juce::PluginDescription> Favorites::loadFrom (const juce::File& favourites, bool isEffect)
 {
     juce::OwnedArray<juce::PluginDescription> list;
     const auto root = juce::XmlDocument::parse (favourites);
@@ -48,8 +45,7 @@ juce::OwnedArray<juce::PluginDescription> FavouritesFile::loadFrom (const juce::
     return list;
 }
 
-juce::String FavouritesFile::addTo (const juce::File& favourites, const juce::PluginDescription& description,
-                                    bool isEffect)
+brux::Outcome Favorites::addTo (const juce::File& favourites, const juce::PluginDescription& description, bool isEffect)
 {
     auto list = loadFrom (favourites, isEffect);
     for (int i = list.size(); --i >= 0;)
@@ -59,7 +55,7 @@ juce::String FavouritesFile::addTo (const juce::File& favourites, const juce::Pl
     while (list.size() > kMaxPerKind)
         list.removeLast();
 
-    juce::String note;
+    brux::Outcome note;
     auto root = juce::XmlDocument::parse (favourites);
     if (root == nullptr)
     {
@@ -88,69 +84,20 @@ juce::String FavouritesFile::addTo (const juce::File& favourites, const juce::Pl
     return note;
 }
 
-juce::String FavouritesFile::keepDamagedFile (const juce::File& favourites)
+brux::Outcome Favorites::keepDamagedFile (const juce::File& favourites)
 {
     const auto kept =
         favourites.getSiblingFile (favourites.getFileNameWithoutExtension() + "-trasig" + favourites.getFileExtension())
             .getNonexistentSibling (false);
+    brux::Outcome note;
     if (favourites.moveFileTo (kept))
-        return sprak::trU ("Favoritfilen gick inte att läsa och sparades undan som ") + kept.getFileName();
-    return sprak::trU ("Favoritfilen gick inte att läsa och lämnades orörd.");
-}
-
-const juce::StringArray& SiblingPlugins::instrumentNames()
-{
-    static const juce::StringArray names { "VOMBAK", "KLONTA", "SVIRP", "BRONGEL", "MULDRAX",
-                                           "TORVEL", "FJASKO", "GNURP", "VELDRA" };
-    return names;
-}
-
-const juce::StringArray& SiblingPlugins::effectNames()
-{
-    static const juce::StringArray names { "DRAV", "KRINBEL", "SPOLT", "OMBRIX" };
-    return names;
-}
-
-juce::Array<juce::File> SiblingPlugins::folders()
-{
-    return { juce::File ("~/.vst3") };
-}
-
-juce::Array<juce::File> SiblingPlugins::find (bool isEffect)
-{
-    return findIn (folders(), isEffect);
-}
-
-juce::Array<juce::File> SiblingPlugins::findIn (const juce::Array<juce::File>& searchFolders, bool isEffect)
-{
-    juce::Array<juce::File> found;
-    for (const auto& name : isEffect ? effectNames() : instrumentNames())
     {
-        for (const auto& folder : searchFolders)
-        {
-            const auto bundle = folder.getChildFile (name + ".vst3");
-            if (bundle.getFullPathName().isNotEmpty() && bundle.exists())
-            {
-                found.add (bundle);
-                break;
-            }
-        }
+        note.kind = brux::OutcomeKind::favouritesKeptAside;
+        note.detail = kept.getFileName().toStdString();
     }
-    return found;
-}
-
-// The host rack's names for the two lists.
-juce::OwnedArray<juce::PluginDescription> HostRack::Favorites::load (bool isEffect)
-{
-    return FavouritesFile::load (isEffect);
-}
-
-juce::String HostRack::Favorites::add (const juce::PluginDescription& description, bool isEffect)
-{
-    return FavouritesFile::add (description, isEffect);
-}
-
-juce::Array<juce::File> HostRack::findSiblings (bool isEffect)
-{
-    return SiblingPlugins::find (isEffect);
+    else
+    {
+        note.kind = brux::OutcomeKind::favouritesUntouched;
+    }
+    return note;
 }

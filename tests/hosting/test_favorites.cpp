@@ -1,9 +1,11 @@
 // The favourites file and the discovery of sibling plug-ins: pure file logic
 // in a private home folder.
 
-#include "hosting/Favourites.h"
+#include "hosting/Favorites.h"
 #include "hosting/HostRack.h"
-#include "tests/hosting/test_favourites_home.h"
+#include "hosting/SiblingPlugins.h"
+#include "tests/hosting/PrivateHome.h"
+#include "tests/support/OutcomePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -46,21 +48,21 @@ std::unique_ptr<juce::XmlElement> parsed (const juce::File& f)
     return juce::XmlDocument::parse (f);
 }
 
-class Favourites : public ::testing::Test
+class FavoritesFile : public ::testing::Test
 {
 protected:
     PrivateHome home;
     juce::File file() const { return home.path().getChildFile (".config/Grelvotrix/BRUX/favoriter.xml"); }
 };
 
-TEST_F (Favourites, LiveInTheApplicationDataFolderAndStartEmpty)
+TEST_F (FavoritesFile, LiveInTheApplicationDataFolderAndStartEmpty)
 {
-    EXPECT_EQ (FavouritesFile::file(), file());
+    EXPECT_EQ (Favorites::file(), file());
     EXPECT_FALSE (file().getParentDirectory().exists());
     EXPECT_EQ (HostRack::Favorites::load (false).size(), 0);
     EXPECT_EQ (HostRack::Favorites::load (true).size(), 0);
 
-    EXPECT_EQ (HostRack::Favorites::add (describe ("Synth", "/p/Synth.vst3"), false), juce::String());
+    EXPECT_EQ (HostRack::Favorites::add (describe ("Synth", "/p/Synth.vst3"), false), brux::Outcome {});
 
     ASSERT_TRUE (file().existsAsFile());
     const auto root = parsed (file());
@@ -80,39 +82,39 @@ TEST_F (Favourites, LiveInTheApplicationDataFolderAndStartEmpty)
     EXPECT_FALSE (text.replace ("\r\n", "").contains ("\n"));
 }
 
-TEST_F (Favourites, NewestFirstOneEntryPerBundleAndNameAtMostTwelve)
+TEST_F (FavoritesFile, NewestFirstOneEntryPerBundleAndNameAtMostTwelve)
 {
-    FavouritesFile::add (describe ("A", "/p/A.vst3"), false);
-    FavouritesFile::add (describe ("B", "/p/B.vst3"), false);
-    FavouritesFile::add (describe ("A", "/p/A.vst3"), false);
+    Favorites::add (describe ("A", "/p/A.vst3"), false);
+    Favorites::add (describe ("B", "/p/B.vst3"), false);
+    Favorites::add (describe ("A", "/p/A.vst3"), false);
     // The same name from another bundle, and another name in the same bundle,
     // are plug-ins of their own.
-    FavouritesFile::add (describe ("A", "/other/A.vst3"), false);
-    FavouritesFile::add (describe ("A2", "/p/A.vst3"), false);
-    EXPECT_EQ (namesOf (FavouritesFile::load (false)),
+    Favorites::add (describe ("A", "/other/A.vst3"), false);
+    Favorites::add (describe ("A2", "/p/A.vst3"), false);
+    EXPECT_EQ (namesOf (Favorites::load (false)),
                juce::StringArray ({ "A2@/p/A.vst3", "A@/other/A.vst3", "A@/p/A.vst3", "B@/p/B.vst3" }));
 
     // Names and paths compare exactly: a differently cased one is another entry.
-    FavouritesFile::add (describe ("a", "/p/A.vst3"), false);
-    EXPECT_EQ (FavouritesFile::load (false).size(), 5);
+    Favorites::add (describe ("a", "/p/A.vst3"), false);
+    EXPECT_EQ (Favorites::load (false).size(), 5);
 
     for (int i = 1; i <= 13; ++i)
-        FavouritesFile::add (numbered (i), false);
-    const auto list = namesOf (FavouritesFile::load (false));
+        Favorites::add (numbered (i), false);
+    const auto list = namesOf (Favorites::load (false));
     ASSERT_EQ (list.size(), 12);
     EXPECT_EQ (list[0], "Plug13@/plugins/Plug13.vst3");
     EXPECT_EQ (list[11], "Plug2@/plugins/Plug2.vst3"); // the 13th pushed Plug1 out
     EXPECT_FALSE (list.contains ("Plug1@/plugins/Plug1.vst3"));
 }
 
-TEST_F (Favourites, KindsStayApartAndOnlyTheAddedGroupIsRewritten)
+TEST_F (FavoritesFile, KindsStayApartAndOnlyTheAddedGroupIsRewritten)
 {
     // An instrument loaded into an effect slot is an effect favourite.
-    FavouritesFile::add (describe ("Synth", "/p/Synth.vst3", true), true);
-    FavouritesFile::add (describe ("Synth2", "/p/Synth2.vst3", true), false);
-    FavouritesFile::add (describe ("Synth", "/p/Synth.vst3", true), false);
-    EXPECT_EQ (namesOf (FavouritesFile::load (true)), juce::StringArray ({ "Synth@/p/Synth.vst3" }));
-    EXPECT_EQ (namesOf (FavouritesFile::load (false)),
+    Favorites::add (describe ("Synth", "/p/Synth.vst3", true), true);
+    Favorites::add (describe ("Synth2", "/p/Synth2.vst3", true), false);
+    Favorites::add (describe ("Synth", "/p/Synth.vst3", true), false);
+    EXPECT_EQ (namesOf (Favorites::load (true)), juce::StringArray ({ "Synth@/p/Synth.vst3" }));
+    EXPECT_EQ (namesOf (Favorites::load (false)),
                juce::StringArray ({ "Synth@/p/Synth.vst3", "Synth2@/p/Synth2.vst3" }));
 
     auto root = parsed (file());
@@ -120,7 +122,7 @@ TEST_F (Favourites, KindsStayApartAndOnlyTheAddedGroupIsRewritten)
     EXPECT_EQ (root->getChildElement (0)->getTagName(), "FX");
     const auto instruments = root->getChildByName ("INSTRUMENT")->toString();
 
-    FavouritesFile::add (describe ("Echo", "/p/Echo.vst3", false), true);
+    Favorites::add (describe ("Echo", "/p/Echo.vst3", false), true);
 
     // The group written last moves to the end; the other one is untouched.
     root = parsed (file());
@@ -128,11 +130,10 @@ TEST_F (Favourites, KindsStayApartAndOnlyTheAddedGroupIsRewritten)
     EXPECT_EQ (root->getChildElement (0)->getTagName(), "INSTRUMENT");
     EXPECT_EQ (root->getChildElement (1)->getTagName(), "FX");
     EXPECT_EQ (root->getChildByName ("INSTRUMENT")->toString(), instruments);
-    EXPECT_EQ (namesOf (FavouritesFile::load (true)),
-               juce::StringArray ({ "Echo@/p/Echo.vst3", "Synth@/p/Synth.vst3" }));
+    EXPECT_EQ (namesOf (Favorites::load (true)), juce::StringArray ({ "Echo@/p/Echo.vst3", "Synth@/p/Synth.vst3" }));
 }
 
-TEST_F (Favourites, ForeignContentOutsideTheRewrittenGroupSurvives)
+TEST_F (FavoritesFile, ForeignContentOutsideTheRewrittenGroupSurvives)
 {
     file().getParentDirectory().createDirectory();
     // Another root name, foreign elements, a hand-written lower-case "plugin".
@@ -143,10 +144,10 @@ TEST_F (Favourites, ForeignContentOutsideTheRewrittenGroupSurvives)
                                          "<INSTRUMENT><PLUGIN name=\"Old\" file=\"/p/Old.vst3\"/><JUNK/></INSTRUMENT>"
                                          "</MINA>\n"));
 
-    EXPECT_EQ (namesOf (FavouritesFile::load (true)), juce::StringArray ({ "Hand@/p/Hand.vst3" }));
-    EXPECT_EQ (namesOf (FavouritesFile::load (false)), juce::StringArray ({ "Old@/p/Old.vst3" }));
+    EXPECT_EQ (namesOf (Favorites::load (true)), juce::StringArray ({ "Hand@/p/Hand.vst3" }));
+    EXPECT_EQ (namesOf (Favorites::load (false)), juce::StringArray ({ "Old@/p/Old.vst3" }));
 
-    FavouritesFile::add (describe ("New", "/p/New.vst3"), false);
+    Favorites::add (describe ("New", "/p/New.vst3"), false);
 
     const auto root = parsed (file());
     EXPECT_EQ (root->getTagName(), "MINA");
@@ -158,10 +159,10 @@ TEST_F (Favourites, ForeignContentOutsideTheRewrittenGroupSurvives)
     const auto* instruments = root->getChildByName ("INSTRUMENT");
     EXPECT_EQ (instruments->getNumChildElements(), 2);
     EXPECT_EQ (instruments->getChildByName ("JUNK"), nullptr);
-    EXPECT_EQ (namesOf (FavouritesFile::load (false)), juce::StringArray ({ "New@/p/New.vst3", "Old@/p/Old.vst3" }));
+    EXPECT_EQ (namesOf (Favorites::load (false)), juce::StringArray ({ "New@/p/New.vst3", "Old@/p/Old.vst3" }));
 }
 
-TEST_F (Favourites, DescriptionsComeBackFieldForField)
+TEST_F (FavoritesFile, DescriptionsComeBackFieldForField)
 {
     auto full = describe ("Full", "/p/Full.vst3", false);
     full.descriptiveName = "Full Effect Deluxe";
@@ -173,12 +174,12 @@ TEST_F (Favourites, DescriptionsComeBackFieldForField)
     full.numOutputChannels = 6;
     full.hasSharedContainer = true;
     full.hasARAExtension = true;
-    FavouritesFile::add (full, true);
+    Favorites::add (full, true);
 
     const auto plain = describe ("Plain", "/p/Plain.vst3");
-    FavouritesFile::add (plain, false);
+    Favorites::add (plain, false);
 
-    const auto effects = FavouritesFile::load (true);
+    const auto effects = Favorites::load (true);
     ASSERT_EQ (effects.size(), 1);
     const auto& back = *effects[0];
     EXPECT_EQ (back.name, full.name);
@@ -201,53 +202,55 @@ TEST_F (Favourites, DescriptionsComeBackFieldForField)
     // A descriptive name equal to the name is not written, and reads back as the name.
     const auto* plainElement = parsed (file())->getChildByName ("INSTRUMENT")->getChildElement (0);
     EXPECT_FALSE (plainElement->hasAttribute ("descriptiveName"));
-    EXPECT_EQ (FavouritesFile::load (false)[0]->descriptiveName, "Plain");
-    EXPECT_TRUE (FavouritesFile::load (false)[0]->isInstrument);
+    EXPECT_EQ (Favorites::load (false)[0]->descriptiveName, "Plain");
+    EXPECT_TRUE (Favorites::load (false)[0]->isInstrument);
 }
 
-TEST_F (Favourites, AnUnreadableFileIsKeptAsideNotOverwritten)
+TEST_F (FavoritesFile, AnUnreadableFileIsKeptAsideNotOverwritten)
 {
     file().getParentDirectory().createDirectory();
     const juce::String damaged = "<BRUXFAVORITER><INSTRUMENT><PLUGIN name=\"Precious\" file=\"/p/P.vst3\"/>";
     ASSERT_TRUE (file().replaceWithText (damaged));
 
-    EXPECT_EQ (FavouritesFile::load (false).size(), 0);
-    EXPECT_EQ (FavouritesFile::load (true).size(), 0);
+    EXPECT_EQ (Favorites::load (false).size(), 0);
+    EXPECT_EQ (Favorites::load (true).size(), 0);
 
-    const auto note = FavouritesFile::add (describe ("New", "/p/New.vst3"), false);
-    EXPECT_TRUE (note.contains ("favoriter-trasig.xml")) << note;
+    const auto note = Favorites::add (describe ("New", "/p/New.vst3"), false);
+    EXPECT_EQ (note.kind, brux::OutcomeKind::favouritesKeptAside);
+    EXPECT_EQ (note.detail, "favoriter-trasig.xml");
+    EXPECT_EQ (brux::describe (note), "Favoritfilen gick inte att läsa och sparades undan som favoriter-trasig.xml");
 
     const auto kept = file().getSiblingFile ("favoriter-trasig.xml");
     ASSERT_TRUE (kept.existsAsFile());
     EXPECT_EQ (kept.loadFileAsString(), damaged);
-    EXPECT_EQ (namesOf (FavouritesFile::load (false)), juce::StringArray ({ "New@/p/New.vst3" }));
+    EXPECT_EQ (namesOf (Favorites::load (false)), juce::StringArray ({ "New@/p/New.vst3" }));
 
     // A second damaged file never replaces the first one kept.
     ASSERT_TRUE (file().replaceWithText ("not xml at all"));
-    EXPECT_TRUE (FavouritesFile::add (describe ("Newer", "/p/Newer.vst3"), true).contains ("favoriter-trasig2.xml"));
+    EXPECT_EQ (Favorites::add (describe ("Newer", "/p/Newer.vst3"), true).detail, "favoriter-trasig2.xml");
     EXPECT_EQ (kept.loadFileAsString(), damaged);
     EXPECT_EQ (file().getSiblingFile ("favoriter-trasig2.xml").loadFileAsString(), "not xml at all");
-    EXPECT_EQ (namesOf (FavouritesFile::load (true)), juce::StringArray ({ "Newer@/p/Newer.vst3" }));
+    EXPECT_EQ (namesOf (Favorites::load (true)), juce::StringArray ({ "Newer@/p/Newer.vst3" }));
 
     // An empty file holds nothing to keep: it is simply replaced.
     ASSERT_TRUE (file().replaceWithText (""));
-    EXPECT_EQ (FavouritesFile::add (describe ("Third", "/p/Third.vst3"), false), juce::String());
+    EXPECT_EQ (Favorites::add (describe ("Third", "/p/Third.vst3"), false), brux::Outcome {});
     EXPECT_FALSE (file().getSiblingFile ("favoriter-trasig3.xml").exists());
-    EXPECT_EQ (FavouritesFile::load (false).size(), 1);
+    EXPECT_EQ (Favorites::load (false).size(), 1);
 }
 
-TEST_F (Favourites, AFolderInTheFilesPlaceIsNeverReplaced)
+TEST_F (FavoritesFile, AFolderInTheFilesPlaceIsNeverReplaced)
 {
     // Nothing can be read or written there; recording a favourite must still
     // return normally and leave what is there alone.
     ASSERT_TRUE (file().createDirectory());
     ASSERT_TRUE (file().getChildFile ("inside.txt").replaceWithText ("x"));
 
-    FavouritesFile::add (describe ("A", "/p/A.vst3"), false);
+    Favorites::add (describe ("A", "/p/A.vst3"), false);
 
     EXPECT_TRUE (file().isDirectory());
     EXPECT_TRUE (file().getChildFile ("inside.txt").existsAsFile());
-    EXPECT_EQ (FavouritesFile::load (false).size(), 0);
+    EXPECT_EQ (Favorites::load (false).size(), 0);
 }
 
 // ---------------------------------------------------------------------------

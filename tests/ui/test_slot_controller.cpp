@@ -1,0 +1,244 @@
+// The slot controller without a window: what it asks of the panel (status
+// line, refresh, file dialog, macro menu), the outcomes it returns with
+// their data, the macro learns it follows, and the language it words in.
+
+#include "test_lang_state.h"
+#include "tests/hosting/Fixtures.h"
+#include "tests/plugin/TestHost.h"
+#include "tests/support/OutcomePrinter.h"
+
+#include "core/plugin/BruxProcessor.h"
+#include "ui/SlotController.h"
+#include "ui/SlotMenus.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using brux::test::fixtureBundle;
+
+namespace
+{
+constexpr int kHat = 1, kBas = 4;
+using Kind = brux::OutcomeKind;
+
+juce::String utf8 (const char* s)
+{
+    return juce::String::fromUTF8 (s);
+}
+
+// A controller on a processor of its own, with a view that records what the
+// controller asked of it.
+class SlotControllerTest : public SprakTest
+{
+protected:
+    struct Asked
+    {
+        std::vector<juce::String> statuses;
+        int refreshes = 0;
+        std::vector<std::pair<int, bool>> fileDialogs;
+        std::vector<std::pair<int, int>> macroMenus;
+    };
+
+    void SetUp() override
+    {
+        SprakTest::SetUp();
+        svenska();
+        ASSERT_TRUE (fixtureBundle ("FixtureSynth").isDirectory()) << "the hosting fixtures are built with the tests";
+    }
+
+    SlotController::View recordingView()
+    {
+        SlotController::View view;
+        view.showStatus = [this] (const juce::String& text) { asked.statuses.push_back (text); };
+        view.refreshSlots = [this] { ++asked.refreshes; };
+        view.choosePluginFile = [this] (int track, bool isFx) { asked.fileDialogs.emplace_back (track, isFx); };
+        view.showMacroMenu = [this] (int track, int macro) { asked.macroMenus.emplace_back (track, macro); };
+        return view;
+    }
+
+    juce::String lastStatus() const { return asked.statuses.empty() ? "<none>" : asked.statuses.back(); }
+
+    void loadSynth (int track)
+    {
+        ASSERT_EQ (slots.loadPlugin (track, false, fixtureBundle ("FixtureSynth")).kind, Kind::instrumentPlaying)
+            << lastStatus();
+    }
+
+    juce::AudioProcessorParameter* parameterNamed (int track, const juce::String& name)
+    {
+        if (auto* plugin = rig.proc.hostRack().pluginIn (track, false))
+            for (auto* p : plugin->getParameters())
+                if (p->getName (64) == name)
+                    return p;
+        return nullptr;
+    }
+
+    brux::test::ProcessorRig rig;
+    Asked asked;
+    SlotController slots { rig.proc, recordingView() };
+};
+} // namespace
+
+TEST_F (SlotControllerTest, WhatOnlyThePanelCanShowIsAskedOfIt)
+{
+    // "Ladda ..." in either menu asks for the file dialog of that slot, and says nothing.
+    EXPECT_EQ (slots.soundMenuChosen (kBas, SlotMenus::loadFile, {}), brux::Outcome {});
+    EXPECT_EQ (slots.fxMenuChosen (kHat, SlotMenus::loadFile), brux::Outcome {});
+    EXPECT_EQ (asked.fileDialogs, (std::vector<std::pair<int, bool>> { { kBas, false }, { kHat, true } }));
+
+    // A macro of an empty slot does nothing; an unlinked one starts learning
+    // at once; a linked one asks for its menu.
+    EXPECT_EQ (slots.macroClicked (kBas, 0), brux::Outcome {});
+    loadSynth (kBas);
+    const auto learning = slots.macroClicked (kBas, 3);
+    EXPECT_EQ (learning.kind, Kind::learnStarted);
+    EXPECT_EQ (learning.macro, 3);
+    EXPECT_EQ (learning.name, "FixtureSynth");
+    EXPECT_EQ (rig.proc.hostRack().learningMacro (kBas), 3);
+    EXPECT_EQ (slots.macroClicked (kBas, 0), brux::Outcome {}) << "M1 was linked automatically";
+    EXPECT_EQ (asked.macroMenus, (std::vector<std::pair<int, int>> { { kBas, 0 } }));
+    EXPECT_TRUE (asked.statuses.size() == 2 && asked.fileDialogs.size() == 2) << "a dialog or menu says nothing";
+
+    // Ids of nothing, and a dismissed menu, ask for nothing at all.
+    const auto before = asked.refreshes;
+    for (const int id : { 0, 3, 999, 2010, 4100 })
+    {
+        EXPECT_EQ (slots.soundMenuChosen (kHat, id, {}), brux::Outcome {}) << id;
+        EXPECT_EQ (slots.fxMenuChosen (kHat, id), brux::Outcome {}) << id;
+    }
+    EXPECT_EQ (asked.refreshes, before);
+    EXPECT_EQ (asked.statuses.size(), 2u);
+}
+
+// Every outcome carries what its words are made of.
+TEST_F (SlotControllerTest, LoadsAndDiceReturnTheirOutcomesWithTheirData)
+{
+    const auto playing = slots.loadPlugin (kBas, false, fixtureBundle ("FixtureSynth"));
+    EXPECT_EQ (playing.kind, Kind::instrumentPlaying);
+    EXPECT_EQ (playing.track, kBas);
+    EXPECT_EQ (playing.name, "FixtureSynth");
+    EXPECT_EQ (playing.count, 3) << "three knobs linked automatically";
+
+    const auto placed = slots.loadPlugin (kHat, true, fixtureBundle ("FixtureFxStereo"));
+    EXPECT_EQ (placed.kind, Kind::effectPlaced);
+    EXPECT_EQ (placed.track, kHat);
+    EXPECT_EQ (placed.name, "FixtureFxStereo");
+
+    brux::test::TempFolder temp;
+    const auto module = temp.folder.getChildFile ("synth.so");
+    ASSERT_TRUE (module.replaceWithText ("x"));
+    const auto refused = slots.loadPlugin (kHat, false, module);
+    EXPECT_EQ (refused.kind, Kind::noPluginInFile);
+    EXPECT_EQ (refused.name, "synth.so");
+    EXPECT_EQ (refused.detail, "VST3");
+    EXPECT_FALSE (rig.proc.hostRack().isLoaded (kHat, false));
+
+    // The dice: a hosted track's knobs are nudged, its sound choice kept.
+    rig.proc.setSoundChoice (kBas, "synt");
+    const auto nudged = slots.rollTrack (kBas);
+    EXPECT_EQ (nudged.kind, Kind::knobsNudged);
+    EXPECT_EQ (nudged.name, "FixtureSynth");
+    EXPECT_GE (nudged.count, 4);
+    EXPECT_EQ (rig.proc.getSoundChoice (kBas), "synt");
+    EXPECT_TRUE (rig.proc.hostRack().slotInfo (kBas, false).canUndo);
+    // ...a track of its own gets a new sound.
+    const auto shuffled = slots.rollTrack (kHat);
+    EXPECT_EQ (shuffled.kind, Kind::soundChosen);
+    EXPECT_EQ (shuffled.track, kHat);
+    EXPECT_EQ (utf8 (shuffled.name.c_str()), rig.proc.laneSoundName (kHat));
+
+    // Every outcome went to the status line in its words.
+    ASSERT_EQ (asked.statuses.size(), 5u);
+    EXPECT_EQ (asked.statuses[2], utf8 ("synth.so: Hittade inget plugin i filen. (VST3)"));
+    EXPECT_EQ (asked.statuses[4], "HAT: " + rig.proc.laneSoundName (kHat));
+}
+
+// The status line in the interface's language, the outcome the same.
+TEST_F (SlotControllerTest, StatusesAreWordedInTheInterfacesLanguage)
+{
+    loadSynth (kBas);
+    for (const bool english : { false, true })
+    {
+        if (english)
+            engelska();
+        // Said also for an empty effect slot, with nothing to undo.
+        EXPECT_EQ (slots.fxMenuChosen (kBas, SlotMenus::undoThrow).kind, Kind::throwUndone);
+        EXPECT_EQ (lastStatus(), english ? "Randomize undone." : utf8 ("Slumpen ångrad."));
+        const auto thrown = slots.soundMenuChosen (kBas, SlotMenus::throwKnobs, {});
+        EXPECT_EQ (thrown.kind, Kind::knobsThrown);
+        EXPECT_EQ (lastStatus(),
+                   juce::String (thrown.count)
+                       + (english ? " knobs randomized. Undo is in the menu."
+                                  : utf8 (" rattar slumpade. Ångra finns i menyn.")));
+    }
+}
+
+// "Kopplad!" once per learn that ended in a link, for learns started here
+// and learns already pending when the controller came; nothing for a learn
+// that ended because the slot got another plug-in.
+TEST_F (SlotControllerTest, OnlyLearnsThatEndInALinkAreReportedOnce)
+{
+    loadSynth (kBas);
+    EXPECT_FALSE (slots.anyLearning());
+    slots.macroClicked (kBas, 3);
+    EXPECT_TRUE (slots.anyLearning());
+    EXPECT_EQ (slots.takeCompletedLearns(), brux::Outcome {}) << "still waiting for a knob";
+
+    parameterNamed (kBas, "Outline")->setValueNotifyingHost (0.7f);
+    EXPECT_EQ (slots.takeCompletedLearns().kind, Kind::learnLinked);
+    EXPECT_EQ (lastStatus(), utf8 ("Kopplad! Dirigenten styr nu den ratten."));
+    EXPECT_EQ (slots.takeCompletedLearns(), brux::Outcome {}) << "said once";
+    EXPECT_FALSE (slots.anyLearning());
+
+    // A learn that ends in a new plug-in links nothing.
+    slots.macroMenuChosen (kBas, 3, SlotMenus::relearn);
+    EXPECT_EQ (rig.proc.hostRack().linkedParameter (kBas, 3), -1) << "a relearn clears the link at once";
+    EXPECT_EQ (rig.proc.hostRack().learningMacro (kBas), 3);
+    slots.takeCompletedLearns();
+    loadSynth (kBas);
+    EXPECT_EQ (slots.takeCompletedLearns(), brux::Outcome {});
+
+    // A learn begun before this controller (an earlier editor) is followed.
+    rig.proc.hostRack().unlink (kBas, 1);
+    rig.proc.hostRack().beginLearn (kBas, 1);
+    SlotController later { rig.proc, recordingView() };
+    EXPECT_EQ (later.takeCompletedLearns(), brux::Outcome {});
+    parameterNamed (kBas, "Resonance")->setValueNotifyingHost (0.3f);
+    EXPECT_EQ (later.takeCompletedLearns().kind, Kind::learnLinked);
+}
+
+TEST_F (SlotControllerTest, RestoreProblemsShowJoinedInTheInterfacesLanguage)
+{
+    // A project whose rack names two impossible places.
+    juce::MemoryBlock state;
+    rig.proc.getStateInformation (state);
+    auto tree = juce::ValueTree::fromXml (
+        *juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()));
+    auto rack = tree.getChildWithName ("RACK");
+    ASSERT_TRUE (rack.isValid());
+    for (const char* lane : { "9", "x" })
+    {
+        juce::ValueTree entry ("SLOT");
+        entry.setProperty ("lane", lane, nullptr);
+        entry.setProperty ("fx", 0, nullptr);
+        rack.appendChild (entry, nullptr);
+    }
+    juce::MemoryBlock damaged;
+    juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), damaged);
+    rig.proc.setStateInformation (damaged.getData(), (int) damaged.getSize());
+    ASSERT_EQ (rig.proc.hostRack().restoreProblems().size(), 2u);
+
+    slots.showRestoreProblems();
+    engelska();
+    slots.showRestoreProblems();
+    const auto swedish = utf8 ("Ett sparat plugin har en ogiltig plats och hoppades över.");
+    const juce::String english = "A saved plugin has an invalid place and was skipped.";
+    EXPECT_EQ (asked.statuses,
+               (std::vector<juce::String> { swedish + utf8 ("  ·  ") + swedish, english + utf8 ("  ·  ") + english }));
+
+    // Nothing to say when all came back.
+    rig.proc.setStateInformation (state.getData(), (int) state.getSize());
+    slots.showRestoreProblems();
+    EXPECT_EQ (asked.statuses.size(), 2u);
+}
