@@ -58,35 +58,36 @@ void BruxPanel::refreshSlots()
         const auto& instrument = rack.slot (t, false);
         const auto& fxSlot = rack.slot (t, true);
         const auto* hosted = instrument.instance.get();
+        auto& row = *trackRows[i];
 
-        soundButtons[i].setButtonText (
+        row.soundButton.setButtonText (
             (hosted != nullptr ? instrument.description.name : processor.laneSoundName (t)).toUpperCase()
             + tr (utf8 (" ▾")));
-        soundButtons[i].setColour (juce::TextButton::buttonColourId,
+        row.soundButton.setColour (juce::TextButton::buttonColourId,
                                    hosted != nullptr                               ? BruxColours::coldDk.darker (0.5f)
                                        : processor.getSoundChoice (t).isNotEmpty() ? BruxColours::sodiumDk.darker (0.6f)
                                                                                    : BruxColours::raised);
-        showButtons[i].setEnabled (hosted != nullptr);
+        row.showButton.setEnabled (hosted != nullptr);
         // A saved plug-in that could not be loaded here: the reason is on the
         // button until the slot is loaded or emptied.
-        soundButtons[i].setTooltip (hosted == nullptr && instrument.problem.isNotEmpty() ? instrument.problem
+        row.soundButton.setTooltip (hosted == nullptr && instrument.problem.isNotEmpty() ? instrument.problem
                                                                                         : juce::String());
 
         if (fxSlot.instance != nullptr)
         {
-            fxButtons[i].setButtonText (fxSlot.description.name.toUpperCase().substring (0, 8));
-            fxButtons[i].setColour (juce::TextButton::buttonColourId, BruxColours::coldDk.darker (0.5f));
+            row.fxButton.setButtonText (fxSlot.description.name.toUpperCase().substring (0, 8));
+            row.fxButton.setColour (juce::TextButton::buttonColourId, BruxColours::coldDk.darker (0.5f));
         }
         else
         {
-            fxButtons[i].setButtonText (tr (utf8 ("FX ▾")));
-            fxButtons[i].setColour (juce::TextButton::buttonColourId, BruxColours::raised);
+            row.fxButton.setButtonText (tr (utf8 ("FX ▾")));
+            row.fxButton.setColour (juce::TextButton::buttonColourId, BruxColours::raised);
         }
 
         const int learning = instrument.learnTarget.load();
         for (int m = 0; m < kNumMacros; ++m)
         {
-            auto& button = macroButtons[i][static_cast<size_t> (m)];
+            auto& button = row.macroButtons[static_cast<size_t> (m)];
             button.setEnabled (hosted != nullptr);
             if (hosted == nullptr)
             {
@@ -119,7 +120,7 @@ void BruxPanel::slotMenu (int track)
     auto menu = soundMenuFor (track, names);
     menu.setLookAndFeel (&lnf); // shown on the desktop, away from the panel's look
     menu.showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (&soundButtons[(size_t) track]),
+        juce::PopupMenu::Options().withTargetComponent (&trackRows[(size_t) track]->soundButton),
         [safe = juce::Component::SafePointer<BruxPanel> (this), track, names = std::move (names)] (int result)
         {
             if (safe != nullptr)
@@ -251,7 +252,7 @@ void BruxPanel::fxMenu (int track)
         return;
     auto menu = fxMenuFor (track);
     menu.setLookAndFeel (&lnf);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&fxButtons[(size_t) track]),
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&trackRows[(size_t) track]->fxButton),
                         [safe = juce::Component::SafePointer<BruxPanel> (this), track] (int result)
                         {
                             if (safe != nullptr)
@@ -465,7 +466,7 @@ void BruxPanel::macroClicked (int track, int macro)
 
     auto menu = macroMenuFor (track, macro);
     menu.setLookAndFeel (&lnf);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&macroButtons[(size_t) track][(size_t) macro]),
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&trackRows[(size_t) track]->macroButtons[(size_t) macro]),
                         [safe = juce::Component::SafePointer<BruxPanel> (this), track, macro] (int result)
                         {
                             if (safe != nullptr)
