@@ -7,6 +7,8 @@
 // Each runs on a typical bar (the processor played into its song) and on a
 // busy one (32-step tracks full of steps, many named arc sections, a pending
 // style and a status text).
+// (c) the same two repaints of the whole editor, through its component tree:
+//     the panel's painting and every control and part painted over it.
 
 #include "core/plugin/BruxProcessor.h"
 #include "ui/painting/MainPanelPainter.h"
@@ -36,10 +38,9 @@ public:
     }
 };
 
-// The processor played from the song's start into bar 37, and the view of it.
-PanelView typicalView()
+// Plays the processor from the song's start into bar 37.
+void playIntoTheSong (BruxProcessor& proc)
 {
-    BruxProcessor proc;
     proc.setPlayConfigDetails (0, 2, kRate, kBlock);
     proc.prepareToPlay (kRate, kBlock);
     RollingHead head;
@@ -52,6 +53,14 @@ PanelView typicalView()
         midi.clear();
         proc.processBlock (buffer, midi);
     }
+    proc.setPlayHead (nullptr);
+}
+
+// The processor played into bar 37, and the view of it.
+PanelView typicalView()
+{
+    BruxProcessor proc;
+    playIntoTheSong (proc);
     auto view = PanelView::from (proc);
     view.meters = { 0.8f, 0.3f, 0.5f, 0.0f, 0.6f, 0.2f };
     return view;
@@ -86,10 +95,10 @@ PanelView busyView()
 juce::RectangleList<int> pollRegion (const PanelView& view)
 {
     juce::RectangleList<int> region;
-    region.add (view.headerArea);
-    region.add (view.arcArea);
-    for (const auto& strip : view.patternAreas)
-        region.add (strip);
+    region.add (view.layout.headerArea);
+    region.add (view.layout.arcArea);
+    for (const auto& track : view.layout.tracks)
+        region.add (track.patternArea);
     return region;
 }
 
@@ -105,6 +114,26 @@ void paintPanel (benchmark::State& state, bool busy, bool pollOnly)
         if (pollOnly)
             g.reduceClipRegion (region);
         MainPanelPainter::paint (g, view);
+        benchmark::DoNotOptimize (image.getPixelAt (700, 300));
+    }
+}
+
+// The editor on a processor played into its song, painted as its window
+// would be: the whole tree, or through the poll's clip region.
+void paintEditor (benchmark::State& state, bool pollOnly)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    BruxProcessor proc;
+    playIntoTheSong (proc);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (proc.createEditor());
+    juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+    const auto region = pollRegion (PanelView::from (proc));
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        if (pollOnly)
+            g.reduceClipRegion (region);
+        editor->paintEntireComponent (g, false);
         benchmark::DoNotOptimize (image.getPixelAt (700, 300));
     }
 }
@@ -125,10 +154,20 @@ void BM_FullPanelBusy (benchmark::State& state)
 {
     paintPanel (state, true, false);
 }
+void BM_EditorPollRepaint (benchmark::State& state)
+{
+    paintEditor (state, true);
+}
+void BM_EditorFullPaint (benchmark::State& state)
+{
+    paintEditor (state, false);
+}
 } // namespace
 
 BENCHMARK (BM_PollRepaintTypical)->Unit (benchmark::kMillisecond)->MinTime (2.0);
 BENCHMARK (BM_PollRepaintBusy)->Unit (benchmark::kMillisecond)->MinTime (2.0);
 BENCHMARK (BM_FullPanelTypical)->Unit (benchmark::kMillisecond)->MinTime (2.0);
 BENCHMARK (BM_FullPanelBusy)->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (BM_EditorPollRepaint)->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (BM_EditorFullPaint)->Unit (benchmark::kMillisecond)->MinTime (2.0);
 BENCHMARK_MAIN();

@@ -1,10 +1,14 @@
 #include "ui/BanaPanel.h"
 
+#include "core/params/ParameterIds.h"
 #include "core/plugin/BruxProcessor.h"
 #include "lang/Sprak.h"
-#include "ui/look/BoxSetup.h"
+#include "ui/PanelLayout.h"
 #include "ui/look/BruxColours.h"
 #include "ui/look/Fonts.h"
+
+#include <array>
+#include <utility>
 
 namespace
 {
@@ -13,33 +17,32 @@ constexpr float kDotRadius = 26.0f; // distance of the dots from the centre
 } // namespace
 
 BanaPanel::BanaPanel (BruxProcessor& p, int laneIndex)
-    : processor (p), lane (laneIndex), dice (sprak::trU ("Slumpa den här banan"))
+    : processor (p), lane (laneIndex), dice (sprak::trU ("Slumpa den här banan")), bindings (p.getParameters())
 {
-    auto& tree = processor.getParameters();
-    const juce::String prefix = "b" + juce::String (lane + 1);
+    namespace param = brux::param;
+    // The lane's parameters count lanes from 1.
+    const auto id = [this] (param::LaneField field) { return param::laneParamId (lane + 1, field); };
 
-    const std::array<juce::ComboBox*, 3> boxes { &malBox, &sparBox, &taktBox };
-    const std::array<const char*, 3> boxIds { "mal", "spar", "takt" };
-    for (size_t i = 0; i < boxes.size(); ++i)
+    const std::array<std::pair<juce::ComboBox*, param::LaneField>, 3> boxes { {
+        { &malBox, param::mal },
+        { &sparBox, param::spar },
+        { &taktBox, param::takt },
+    } };
+    for (const auto& [box, field] : boxes)
     {
-        const auto id = prefix + boxIds[i];
-        setupBox (*boxes[i], tree, id);
-        if (tree.getParameter (id) != nullptr)
-            boxAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, id,
-                                                                                                          *boxes[i]);
-        addAndMakeVisible (*boxes[i]);
+        bindings.bind (*box, id (field));
+        addAndMakeVisible (*box);
     }
     malBox.setTooltip (sprak::trU ("Vad banan rycker i. M1–M4 styr även rattar i inladdade VST:er."));
     sparBox.setTooltip (sprak::trU ("Vilket spår banan verkar på."));
     taktBox.setTooltip (sprak::trU ("Banans egen takt. Olika takter mot varandra ger polyrytm."));
 
-    setupSlider (stegSlider, prefix + "steg", "STEG: hur lång rytmen är", "STEG ", sliderAttachments[0]);
-    setupSlider (slagSlider, prefix + "slag", "SLAG: hur många slag som sprids ut över stegen", "SLAG ",
-                 sliderAttachments[1]);
-    setupSlider (rotSlider, prefix + "rot", "ROTERA: flyttar rytmen", "ROT ", sliderAttachments[2]);
+    setupSlider (stegSlider, id (param::steg), "STEG: hur lång rytmen är", "STEG ");
+    setupSlider (slagSlider, id (param::slag), "SLAG: hur många slag som sprids ut över stegen", "SLAG ");
+    setupSlider (rotSlider, id (param::rotera), "ROTERA: flyttar rytmen", "ROT ");
 
-    djupKnob.attach (tree, prefix + "djup", "DJUP");
-    decayKnob.attach (tree, prefix + "decay", "DECAY");
+    bindings.bind (djupKnob, id (param::djup), "DJUP");
+    bindings.bind (decayKnob, id (param::decay), "DECAY");
     djupKnob.slider.setColour (juce::Slider::rotarySliderFillColourId, BruxColours::sodium);
     decayKnob.slider.setColour (juce::Slider::rotarySliderFillColourId, BruxColours::cold);
     addAndMakeVisible (djupKnob);
@@ -53,8 +56,7 @@ BanaPanel::BanaPanel (BruxProcessor& p, int laneIndex)
     addAndMakeVisible (dice);
 }
 
-void BanaPanel::setupSlider (juce::Slider& slider, const juce::String& id, const char* tooltip, const char* prefix,
-                             std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment)
+void BanaPanel::setupSlider (juce::Slider& slider, const std::string& id, const char* tooltip, const char* prefix)
 {
     slider.setSliderStyle (juce::Slider::LinearBar);
     slider.setTextBoxStyle (juce::Slider::TextBoxAbove, false, 0, 0);
@@ -62,9 +64,7 @@ void BanaPanel::setupSlider (juce::Slider& slider, const juce::String& id, const
     slider.setColour (juce::Slider::textBoxTextColourId, BruxColours::text);
     slider.setColour (juce::Slider::backgroundColourId, BruxColours::raised);
     slider.setTooltip (sprak::trU (tooltip));
-    auto& tree = processor.getParameters();
-    if (tree.getParameter (id) != nullptr)
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, id, slider);
+    bindings.bind (slider, id);
     addAndMakeVisible (slider);
 
     // The ring follows the sliders at once.
@@ -77,26 +77,17 @@ void BanaPanel::setupSlider (juce::Slider& slider, const juce::String& id, const
 
 void BanaPanel::resized()
 {
-    auto area = getLocalBounds().reduced (6, 4);
-    patternArea = area.removeFromTop (juce::jmin (area.getHeight(), 66));
-    dice.setBounds (patternArea.getRight() - 20, patternArea.getY(), 20, 20);
-
-    area.removeFromTop (4);
-    for (auto* box : { &malBox, &sparBox, &taktBox })
-    {
-        box->setBounds (area.removeFromTop (22));
-        area.removeFromTop (3);
-    }
-    area.removeFromTop (2);
-    for (auto* slider : { &stegSlider, &slagSlider, &rotSlider })
-    {
-        slider->setBounds (area.removeFromTop (17));
-        area.removeFromTop (2);
-    }
-    area.removeFromTop (2);
-    auto knobs = area.removeFromTop (juce::jmin (area.getHeight(), 66));
-    djupKnob.setBounds (knobs.removeFromLeft (knobs.getWidth() / 2));
-    decayKnob.setBounds (knobs);
+    const auto column = computeLaneColumnLayout (getLocalBounds());
+    patternArea = column.patternArea;
+    dice.setBounds (column.dice);
+    malBox.setBounds (column.malBox);
+    sparBox.setBounds (column.sparBox);
+    taktBox.setBounds (column.taktBox);
+    stegSlider.setBounds (column.stegSlider);
+    slagSlider.setBounds (column.slagSlider);
+    rotSlider.setBounds (column.rotSlider);
+    djupKnob.setBounds (column.djupKnob);
+    decayKnob.setBounds (column.decayKnob);
 }
 
 bool BanaPanel::isHit (int step, int steps, int hits, int offset) noexcept

@@ -3,14 +3,14 @@
 // the euclidean steps, hits and rotation, depth and decay, a dice, and the
 // rhythm drawn as a ring of dots with the current tick lit.
 
+#include "ui/ParameterBindings.h"
 #include "ui/look/DiceButton.h"
 #include "ui/look/Knob.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <functional>
-#include <memory>
+#include <string>
 
 class BruxProcessor;
 
@@ -31,16 +31,16 @@ public:
     BruxProcessor& processor;
     const int lane;
     juce::ComboBox malBox, sparBox, taktBox;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>, 3> boxAttachments;
     juce::Slider stegSlider, slagSlider, rotSlider;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 3> sliderAttachments;
     Knob djupKnob, decayKnob;
     DiceButton dice;
     juce::Rectangle<int> patternArea;
 
 private:
-    void setupSlider (juce::Slider& slider, const juce::String& id, const char* tooltip, const char* prefix,
-                      std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment);
+    void setupSlider (juce::Slider& slider, const std::string& id, const char* tooltip, const char* prefix);
+
+    // The attachments of the boxes and sliders (after them: they go first).
+    ParameterBindings bindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BanaPanel)
 };

@@ -1,16 +1,21 @@
 #pragma once
-// The instrument's main panel: every control bound to the host parameters,
-// laid out at a fixed 1260 × 820 in a header, the six track rows and a band
-// of three tabs (DIRIGENT, BANOR, STÖK); the click handlers, the status line
-// and a 33 ms poll that keeps the panel in step with the processor.
+// The instrument's main panel at a fixed 1260 × 820, made of the parts a user
+// sees on it: the header with the idea row, the six track rows and a band of
+// three tabs (DIRIGENT, BANOR, STÖK) with the tab bar and the status line.
+// The panel lays them out (PanelLayout), paints everything that is not a
+// control (MainPanelPainter), wires the click handlers and keeps the status
+// line and a 33 ms poll that keeps it in step with the processor.
 // Message thread only.
 
 #include "ui/AboutOverlay.h"
-#include "ui/BanaPanel.h"
+#include "ui/ConductorTab.h"
+#include "ui/LanesTab.h"
+#include "ui/MessTab.h"
+#include "ui/PanelHeader.h"
+#include "ui/PanelLayout.h"
 #include "ui/SlotController.h"
+#include "ui/TrackRow.h"
 #include "ui/look/BruxLnF.h"
-#include "ui/look/DiceButton.h"
-#include "ui/look/Knob.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -24,22 +29,17 @@ class BruxProcessor;
 class BruxPanel : public juce::Component, private juce::Timer
 {
 public:
-    static constexpr int kWidth = 1260;
-    static constexpr int kHeight = 820;
-    static constexpr int kNumTracks = 6;
-    static constexpr int kNumLanes = 8;
-    static constexpr int kNumMacros = 4;
+    static constexpr int kWidth = PanelLayout::kWidth;
+    static constexpr int kHeight = PanelLayout::kHeight;
+    static constexpr int kNumTracks = PanelLayout::kNumTracks;
+    static constexpr int kNumLanes = PanelLayout::kNumLanes;
+    static constexpr int kNumMacros = PanelLayout::kNumMacros;
     static constexpr int kPollMs = 33;
-    enum Tab
-    {
-        dirigentTab,
-        banorTab,
-        stokTab
-    };
 
     explicit BruxPanel (BruxProcessor&);
     ~BruxPanel() override;
 
+    // Shows one tab (clamped to 0..2): its page shows, the others hide.
     void showTab (int tab);
     void resized() override;
     void paint (juce::Graphics&) override;
@@ -80,61 +80,34 @@ public:
     void doExport();
     void doLearnMidi();
 
-    // The panel's controls, in the order they are built. Public so the
-    // editor's tests can press and measure them.
-    BruxProcessor& processor;
-    BruxLnF lnf;
-    juce::TooltipWindow tooltips;
-    Knob seedKnob, kaosKnob, energiKnob, svangKnob, pumpKnob, volymKnob, tempoKnob;
-    DiceButton seedDice;
-    juce::ComboBox stilBox, frasBox, langdBox, rotBox, kanalerBox, kitBox;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>, 6> boxAttachments;
-    DiceButton kitDice;
-    juce::TextButton newIdeaButton, similarButton, prevIdeaButton, nextIdeaButton, sparkButton;
-    std::array<DiceButton, kNumTracks> trackDice;
-    int shownKit = -2;
-    juce::TextButton energiAutoButton, spelaButton, midiUtButton, evighetButton, stilVandringButton, tonVandringButton;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, 6> toggleAttachments;
-    juce::TextButton learnMidiButton, pinButton, unpinButton, exportButton;
-    juce::String status;
-    std::array<juce::TextButton, kNumTracks> lockButtons;
-    std::array<std::unique_ptr<juce::ButtonParameterAttachment>, kNumTracks> lockAttachments;
-    std::array<Knob, kNumTracks> levelKnobs, echoKnobs;
-    int currentTab = dirigentTab;
-    std::array<juce::TextButton, 3> tabButtons;
-    std::vector<std::unique_ptr<BanaPanel>> lanePanels;
-    juce::TextButton randomizeLanesButton;
-    Knob krossKnob, skevKnob, ekoFbKnob, ekoTonKnob, ekoNivKnob;
-    juce::ComboBox ekoTidBox;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> ekoTidAttachment;
-    juce::Rectangle<int> laneArea;
-    std::array<juce::TextButton, kNumTracks> soundButtons, showButtons, fxButtons;
-    std::array<std::array<juce::TextButton, kNumMacros>, kNumTracks> macroButtons;
-    int lastLearnCount = -1;
-    int ticks = 0;
-    std::unique_ptr<juce::FileChooser> chooser;
-    AboutOverlay about;
-    juce::Rectangle<int> headerArea, arcArea, tracksArea, tabArea, logoArea, statusArea;
-    std::array<juce::Rectangle<int>, kNumTracks> rowAreas, patternAreas;
-    std::array<float, kNumTracks> meters {};
+    // The status line: the text of the last action, kept until the next one.
+    // Setting it repaints only the status line.
+    const juce::String& getStatus() const noexcept { return status; }
+    void setStatus (const juce::String& text);
+
+    // The tab shown (PanelLayout::Tab) and where everything is.
+    int getCurrentTab() const noexcept { return currentTab; }
+    const PanelLayout& getLayout() const noexcept { return layout; }
+
+    // The parts, as the editor's tests press and measure them.
+    PanelHeader& getHeader() noexcept { return header; }
+    TrackRow& getTrackRow (int track) { return *trackRows.at ((size_t) track); }
+    juce::TextButton& getTabButton (int tab) { return tabButtons.at ((size_t) tab); }
+    ConductorTab& getConductorTab() noexcept { return conductor; }
+    LanesTab& getLanesTab() noexcept { return lanes; }
+    MessTab& getMessTab() noexcept { return mess; }
+    AboutOverlay& getAbout() noexcept { return about; }
 
 private:
-    void buildMainControls();
-    void buildTrackRows();
-    void buildTabs();
-    void installActions();
+    // What the tests read or set of the poll's own state.
+    friend struct PanelTestAccess;
 
-    void layoutHeader();
-    void layoutTracks();
-    void layoutTabBand();
-    void layoutDirigent();
-    void layoutStok();
+    void installActions();
 
     // Click handlers.
     void rollSeed();
     void rollKit();
     void rollLane (int lane);
-    void setStatus (const juce::String& text);
 
     // The slot row's menus and the plug-in file dialog, shown at their
     // buttons; their results go to the slot controller (BruxPanelSlots.cpp).
@@ -146,7 +119,28 @@ private:
 
     void timerCallback() override;
 
+    static std::array<std::unique_ptr<TrackRow>, kNumTracks> makeTrackRows (juce::AudioProcessorValueTreeState&);
+
+    BruxProcessor& processor;
     const bool standalone;
+    BruxLnF lnf;
+    juce::TooltipWindow tooltips;
+    PanelHeader header;
+    ConductorTab conductor;
+    std::array<std::unique_ptr<TrackRow>, kNumTracks> trackRows;
+    std::array<juce::TextButton, PanelLayout::numTabs> tabButtons;
+    LanesTab lanes;
+    MessTab mess;
+    AboutOverlay about;
+    PanelLayout layout;
+
+    int currentTab = PanelLayout::conductorTab;
+    juce::String status;
+    std::array<float, kNumTracks> meters {}; // decaying per-track peak levels
+    int shownKit = -2;                       // the kit the slot rows show
+    int lastLearnCount = -1;                 // the host rack's change count seen last
+    int ticks = 0;                           // polls so far
+    std::unique_ptr<juce::FileChooser> chooser;
     SlotController slots { processor, slotView() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BruxPanel)

@@ -3,6 +3,7 @@
 
 #include "ui/BruxPanel.h"
 
+#include "core/params/ParameterTable.h"
 #include "core/plugin/BruxProcessor.h"
 #include "lang/Sprak.h"
 #include "sound/library/KitNames.h"
@@ -17,9 +18,11 @@ namespace
 using sprak::tr;
 using sprak::trU;
 
+namespace param = brux::param;
+
 // Sets a parameter as one host-notified gesture, so the host records the
 // change like a turn of the knob. A missing parameter does nothing.
-void setAsGesture (juce::AudioProcessorValueTreeState& tree, const char* id, float value)
+void setAsGesture (juce::AudioProcessorValueTreeState& tree, const std::string& id, float value)
 {
     auto* parameter = tree.getParameter (id);
     if (parameter == nullptr)
@@ -37,79 +40,75 @@ juce::String kitNameOf (int kit)
 
 void BruxPanel::installActions()
 {
-    seedDice.onClick = [this] { rollSeed(); };
-    kitDice.onClick = [this] { rollKit(); };
+    conductor.seedDice.onClick = [this] { rollSeed(); };
+    conductor.kitDice.onClick = [this] { rollKit(); };
 
-    newIdeaButton.onClick = [this]
+    // Every idea button reports what it did and may have changed the sounds.
+    const auto ideaAction = [this] (auto action)
     {
-        setStatus (processor.newIdea());
-        refreshSlots();
+        return [this, action]
+        {
+            setStatus (action());
+            refreshSlots();
+        };
     };
-    similarButton.onClick = [this]
-    {
-        setStatus (processor.similarIdea());
-        refreshSlots();
-    };
-    sparkButton.onClick = [this]
-    {
-        setStatus (processor.sparkIdea());
-        refreshSlots();
-    };
-    prevIdeaButton.onClick = [this]
-    {
-        setStatus (processor.stepIdea (-1));
-        refreshSlots();
-    };
-    nextIdeaButton.onClick = [this]
-    {
-        setStatus (processor.stepIdea (1));
-        refreshSlots();
-    };
+    header.newIdeaButton.onClick = ideaAction ([this] { return processor.newIdea(); });
+    header.similarButton.onClick = ideaAction ([this] { return processor.similarIdea(); });
+    header.sparkButton.onClick = ideaAction ([this] { return processor.sparkIdea(); });
+    header.prevIdeaButton.onClick = ideaAction ([this] { return processor.stepIdea (-1); });
+    header.nextIdeaButton.onClick = ideaAction ([this] { return processor.stepIdea (1); });
 
-    pinButton.onClick = [this]
+    conductor.pinButton.onClick = [this]
     {
         processor.requestPin();
         setStatus (trU ("Fäst! Från nästa takt kretsar allt kring detta."));
     };
-    unpinButton.onClick = [this]
+    conductor.unpinButton.onClick = [this]
     {
         processor.requestUnpin();
         setStatus (trU ("Senaste fästet borttaget."));
     };
-    exportButton.onClick = [this] { doExport(); };
-    learnMidiButton.onClick = [this] { doLearnMidi(); };
+    conductor.exportButton.onClick = [this] { doExport(); };
+    conductor.learnMidiButton.onClick = [this] { doLearnMidi(); };
 
-    for (int t = 0; t < kNumTracks; ++t)
+    for (auto& row : trackRows)
     {
-        const auto i = static_cast<size_t> (t);
-        trackDice[i].onClick = [this, t] { slots.rollTrack (t); };
-        soundButtons[i].onClick = [this, t] { slotMenu (t); };
-        showButtons[i].onClick = [this, t] { processor.hostRack().openEditor (t, false); };
-        fxButtons[i].onClick = [this, t] { fxMenu (t); };
+        const int t = row->track;
+        row->trackDice.onClick = [this, t] { slots.rollTrack (t); };
+        row->soundButton.onClick = [this, t] { slotMenu (t); };
+        row->showButton.onClick = [this, t] { processor.hostRack().openEditor (t, false); };
+        row->fxButton.onClick = [this, t] { fxMenu (t); };
         for (int m = 0; m < kNumMacros; ++m)
-            macroButtons[i][static_cast<size_t> (m)].onClick = [this, t, m] { slots.macroClicked (t, m); };
+            row->macroButtons[(size_t) m].onClick = [this, t, m] { slots.macroClicked (t, m); };
     }
 
     for (size_t k = 0; k < tabButtons.size(); ++k)
         tabButtons[k].onClick = [this, k] { showTab ((int) k); };
-    randomizeLanesButton.onClick = [this] { setStatus (processor.randomizeBanor()); };
+    for (int lane = 0; lane < kNumLanes; ++lane)
+        lanes.lanePanels[(size_t) lane]->onDice = [this, lane] { rollLane (lane); };
+    lanes.randomizeLanesButton.onClick = [this] { setStatus (processor.randomizeBanor()); };
 }
 
 void BruxPanel::setStatus (const juce::String& text)
 {
     status = text;
-    repaint (statusArea);
+    repaint (layout.statusArea);
 }
 
 void BruxPanel::rollSeed()
 {
-    setAsGesture (processor.getParameters(), "seed", (float) (juce::Random::getSystemRandom().nextInt (9999) + 1));
+    const auto& seed = param::table()[param::rSeed];
+    const int lowest = (int) seed.lo;
+    setAsGesture (processor.getParameters(), seed.id,
+                  (float) (juce::Random::getSystemRandom().nextInt ((int) seed.hi - lowest + 1) + lowest));
 }
 
 void BruxPanel::rollKit()
 {
-    // 1..44: a kit of its own, never AUTO (0).
-    setAsGesture (processor.getParameters(), "kit", (float) (juce::Random::getSystemRandom().nextInt (44) + 1));
+    // A kit of its own, never AUTO (choice 0).
+    const auto& kit = param::table()[param::rKit];
+    setAsGesture (processor.getParameters(), kit.id,
+                  (float) (juce::Random::getSystemRandom().nextInt ((int) kit.hi) + 1));
     processor.refreshSounds();
     refreshSlots();
     setStatus (tr ("Kit: ") + kitNameOf (processor.getCurrentKit()));
@@ -117,8 +116,7 @@ void BruxPanel::rollKit()
 
 void BruxPanel::rollLane (int lane)
 {
-    processor.randomizeBana (lane);
-    setStatus (tr ("Bana ") + juce::String (lane + 1) + tr (" slumpad."));
+    setStatus (processor.randomizeBana (lane));
 }
 
 //==============================================================================
@@ -170,14 +168,14 @@ void BruxPanel::doExport()
 
     menu.setLookAndFeel (&lnf); // shown on the desktop, away from the panel's look
     menu.showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (&exportButton),
+        juce::PopupMenu::Options().withTargetComponent (&conductor.exportButton),
         [safe = juce::Component::SafePointer<BruxPanel> (this)] (int result)
         {
             if (safe == nullptr || result < 1 || result > (int) kExportBars.size())
                 return;
             const int bars = kExportBars[(size_t) result - 1];
             auto& panel = *safe;
-            const int seed = (int) panel.processor.getParameters().getRawParameterValue ("seed")->load();
+            const int seed = (int) panel.processor.getParameters().getRawParameterValue (param::seed)->load();
             panel.chooser = std::make_unique<juce::FileChooser> (
                 tr ("Spara MIDI"), exportFolder().getChildFile (exportFileName (seed, bars)), "*.mid");
             panel.chooser->launchAsync (juce::FileBrowserComponent::saveMode
@@ -259,8 +257,8 @@ void BruxPanel::poll()
     }
 
     auto& ideas = processor.ideas();
-    prevIdeaButton.setEnabled (ideas.index() > 0);
-    nextIdeaButton.setEnabled (ideas.index() + 1 < ideas.count());
+    header.prevIdeaButton.setEnabled (ideas.index() > 0);
+    header.nextIdeaButton.setEnabled (ideas.index() + 1 < ideas.count());
 
     if (learnCount != lastLearnCount)
     {
@@ -273,14 +271,14 @@ void BruxPanel::poll()
         refreshSlots();
     }
 
-    unpinButton.setEnabled (processor.getPinCount() > 0);
+    conductor.unpinButton.setEnabled (processor.getPinCount() > 0);
 
-    if (currentTab == banorTab)
-        for (auto& panel : lanePanels)
-            panel->repaint (panel->patternArea);
+    if (currentTab == PanelLayout::lanesTab)
+        for (auto& lanePanel : lanes.lanePanels)
+            lanePanel->repaint (lanePanel->patternArea);
 
-    repaint (headerArea);
-    repaint (arcArea);
-    for (const auto& area : patternAreas)
-        repaint (area);
+    repaint (layout.headerArea);
+    repaint (layout.arcArea);
+    for (const auto& track : layout.tracks)
+        repaint (track.patternArea);
 }

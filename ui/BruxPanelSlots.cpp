@@ -49,38 +49,38 @@ void BruxPanel::refreshSlots()
 
     for (int t = 0; t < kNumTracks; ++t)
     {
-        const auto i = static_cast<size_t> (t);
+        auto& row = *trackRows[static_cast<size_t> (t)];
         const auto instrument = rack.slotInfo (t, false);
         const auto fxSlot = rack.slotInfo (t, true);
 
-        soundButtons[i].setButtonText ((instrument.loaded ? instrument.name : processor.laneSoundName (t)).toUpperCase()
+        row.soundButton.setButtonText ((instrument.loaded ? instrument.name : processor.laneSoundName (t)).toUpperCase()
                                        + tr (utf8 (" ▾")));
-        soundButtons[i].setColour (juce::TextButton::buttonColourId,
+        row.soundButton.setColour (juce::TextButton::buttonColourId,
                                    instrument.loaded                               ? BruxColours::coldDk.darker (0.5f)
                                        : processor.getSoundChoice (t).isNotEmpty() ? BruxColours::sodiumDk.darker (0.6f)
                                                                                    : BruxColours::raised);
-        showButtons[i].setEnabled (instrument.loaded);
+        row.showButton.setEnabled (instrument.loaded);
         // A saved plug-in that could not be loaded here: the reason is on the
         // button until the slot is loaded or emptied.
-        soundButtons[i].setTooltip (! instrument.loaded && instrument.problem.happened()
+        row.soundButton.setTooltip (! instrument.loaded && instrument.problem.happened()
                                         ? brux::wordOutcome (instrument.problem, brux::interfaceLanguage())
                                         : juce::String());
 
         if (fxSlot.loaded)
         {
-            fxButtons[i].setButtonText (fxSlot.name.toUpperCase().substring (0, 8));
-            fxButtons[i].setColour (juce::TextButton::buttonColourId, BruxColours::coldDk.darker (0.5f));
+            row.fxButton.setButtonText (fxSlot.name.toUpperCase().substring (0, 8));
+            row.fxButton.setColour (juce::TextButton::buttonColourId, BruxColours::coldDk.darker (0.5f));
         }
         else
         {
-            fxButtons[i].setButtonText (tr (utf8 ("FX ▾")));
-            fxButtons[i].setColour (juce::TextButton::buttonColourId, BruxColours::raised);
+            row.fxButton.setButtonText (tr (utf8 ("FX ▾")));
+            row.fxButton.setColour (juce::TextButton::buttonColourId, BruxColours::raised);
         }
 
         const int learning = rack.learningMacro (t);
         for (int m = 0; m < kNumMacros; ++m)
         {
-            auto& button = macroButtons[i][static_cast<size_t> (m)];
+            auto& button = row.macroButtons[static_cast<size_t> (m)];
             button.setEnabled (instrument.loaded);
             if (! instrument.loaded)
             {
@@ -114,7 +114,7 @@ void BruxPanel::slotMenu (int track)
     auto menu = slots.soundMenuFor (track, names);
     menu.setLookAndFeel (&lnf);
     menu.showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (&soundButtons[(size_t) track]),
+        juce::PopupMenu::Options().withTargetComponent (&trackRows[(size_t) track]->soundButton),
         [safe = juce::Component::SafePointer<BruxPanel> (this), track, names = std::move (names)] (int result)
         {
             if (safe != nullptr)
@@ -128,7 +128,7 @@ void BruxPanel::fxMenu (int track)
         return;
     auto menu = slots.fxMenuFor (track);
     menu.setLookAndFeel (&lnf);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&fxButtons[(size_t) track]),
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&trackRows[(size_t) track]->fxButton),
                         [safe = juce::Component::SafePointer<BruxPanel> (this), track] (int result)
                         {
                             if (safe != nullptr)
@@ -140,7 +140,7 @@ void BruxPanel::showMacroMenu (int track, int macro)
 {
     auto menu = slots.macroMenuFor (track, macro);
     menu.setLookAndFeel (&lnf);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&macroButtons[(size_t) track][(size_t) macro]),
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&trackRows[(size_t) track]->macroButtons[(size_t) macro]),
                         [safe = juce::Component::SafePointer<BruxPanel> (this), track, macro] (int result)
                         {
                             if (safe != nullptr)

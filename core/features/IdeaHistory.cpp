@@ -12,7 +12,7 @@
 #include "core/features/RandomSource.h"
 #include "core/features/SongControl.h"
 #include "core/features/SoundAssignment.h"
-#include "core/params/ParameterIds.h"
+#include "core/params/ParameterTable.h"
 
 #include <algorithm>
 
@@ -25,10 +25,10 @@ int clampedKey (int key)
     return std::clamp (key, 0, 11);
 }
 
-// Another seed in 1..9999, never `current`.
+// Another seed of the seed's range, never `current`.
 int freshSeed (RandomSource& random, int current)
 {
-    const int s = 1 + random.nextInt (9998);
+    const int s = param::kMinSeed + random.nextInt (param::kMaxSeed - param::kMinSeed);
     return s >= current ? s + 1 : s;
 }
 } // namespace
@@ -218,7 +218,7 @@ Outcome IdeaHistory::similarIdea (RandomSource& random)
     // Only the seed moves. With AUTO style or kit the seed decides those too,
     // so only seeds that keep the style and kit in play qualify.
     std::vector<int> seeds;
-    for (int seed = 1; seed <= 9999; ++seed)
+    for (int seed = param::kMinSeed; seed <= param::kMaxSeed; ++seed)
     {
         if (seed == leaving.seed)
             continue;

@@ -1,6 +1,7 @@
 #include "core/features/MusicInPlay.h"
 
 #include "common/SongId.h"
+#include "core/params/ParameterTable.h"
 #include "sound/library/KitTable.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ int automaticKitFor (int style, int seed) noexcept
         return plainKit();
     const auto& row = kStyleKits[style & 15];
     const int count = std::max (1, row.count());
-    const char* name = row.kits[std::clamp (seed, 1, 9999) % count];
+    const char* name = row.kits[std::clamp (seed, param::kMinSeed, param::kMaxSeed) % count];
     return name != nullptr ? std::max (0, kitIndexOf (name)) : 0;
 }
 

@@ -24,7 +24,7 @@ InstrumentSettings readInstrumentSettings (const Values& v) noexcept
 {
     InstrumentSettings s;
     auto& c = s.conductor;
-    c.seed = static_cast<uint32_t> (indexOf (v[rSeed], 1, 9999));
+    c.seed = static_cast<uint32_t> (indexOf (v[rSeed], kMinSeed, kMaxSeed));
     c.style = indexOf (v[rStil], 0, kStyleChoiceLearned) - 1;
     c.phrase = kPhraseBars[indexOf (v[rFras], 0, 3)];
     c.arcLength = kArcBars[indexOf (v[rLangd], 0, 4)];

@@ -49,6 +49,15 @@ enum LaneField
     decay
 };
 
+// Track parameter prefixes, in creation order within a track.
+inline constexpr const char* trackPrefixes[3] { "eko", "lvl", "las" };
+enum TrackField
+{
+    eko = 0,
+    lvl = 1,
+    las = 2
+};
+
 // Modulation lanes count from 1 ("b1mal"), tracks count from 0 ("eko0").
 // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" +
 // std::string temporaries.
@@ -65,6 +74,11 @@ inline std::string trackParamId (const char* prefix, int track0to5)
     std::string id (prefix);
     id += std::to_string (track0to5);
     return id;
+}
+
+inline std::string trackParamId (int track0to5, TrackField field)
+{
+    return trackParamId (trackPrefixes[field], track0to5);
 }
 
 } // namespace brux::param

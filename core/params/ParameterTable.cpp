@@ -112,7 +112,7 @@ std::vector<Spec> buildTable()
 {
     std::vector<Spec> t;
     t.reserve (kNumParameters);
-    t.push_back (integer (seed, "SEED", 1, 9999, 126));
+    t.push_back (integer (seed, "SEED", kMinSeed, kMaxSeed, 126));
     t.push_back (choice (stil, "STIL", styleChoices(), 0));
     t.push_back (floating (kaos, "KAOS", 0.0f, 1.0f, 0.35f));
     t.push_back (choice (fras, "FRAS", numbers (kPhraseBars), 1));
@@ -159,9 +159,9 @@ std::vector<Spec> buildTable()
     for (int tr = 0; tr < kNumTracks; ++tr)
     {
         const std::string track = laneName (tr);
-        t.push_back (floating (trackParamId ("eko", tr), track + " EKO", 0.0f, 1.0f, kEchoSendDefaults[tr]));
-        t.push_back (floating (trackParamId ("lvl", tr), track + " NIV", 0.0f, 1.5f, 1.0f));
-        t.push_back (toggle (trackParamId ("las", tr), track + " LÅS", false));
+        t.push_back (floating (trackParamId (tr, eko), track + " EKO", 0.0f, 1.0f, kEchoSendDefaults[tr]));
+        t.push_back (floating (trackParamId (tr, lvl), track + " NIV", 0.0f, 1.5f, 1.0f));
+        t.push_back (toggle (trackParamId (tr, las), track + " LÅS", false));
     }
     return t;
 }

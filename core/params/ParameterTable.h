@@ -76,13 +76,6 @@ enum Row : int
 };
 static_assert (rCount == kNumParameters);
 
-enum TrackField
-{
-    eko = 0,
-    lvl = 1,
-    las = 2
-};
-
 constexpr int laneRow (int lane0to7, int field) noexcept
 {
     return rFirstLane + lane0to7 * 8 + field;
@@ -91,6 +84,11 @@ constexpr int trackRow (int track0to5, TrackField field) noexcept
 {
     return rFirstTrack + track0to5 * 3 + field;
 }
+
+// The seed's range, for the table and for everything that draws, steps
+// through or clamps a seed.
+inline constexpr int kMinSeed = 1;
+inline constexpr int kMaxSeed = 9999;
 
 // What the choices of a few parameters mean.
 inline constexpr int kPhraseBars[4] { 4, 8, 16, 32 };                                        // FRAS

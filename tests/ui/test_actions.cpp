@@ -94,7 +94,7 @@ TEST_F (PanelTest, SeedDiceSetsSeedsOneToNineThousandNineHundredNinetyNineAsHost
     for (int i = 0; i < 200; ++i)
     {
         log.events.clear();
-        click (rig.panel().seedDice);
+        click (rig.panel().getConductorTab().seedDice);
         ASSERT_EQ (log.events.size(), 3u) << "one begin, one value, one end";
         EXPECT_EQ (log.events[0].first, 'b');
         EXPECT_EQ (log.events[1].first, 'v');
@@ -108,7 +108,7 @@ TEST_F (PanelTest, SeedDiceSetsSeedsOneToNineThousandNineHundredNinetyNineAsHost
     }
     EXPECT_GT (seeds.size(), 150u) << "the draws differ";
     rig.proc().removeListener (&log);
-    EXPECT_EQ (rig.panel().status, "") << "the seed dice says nothing";
+    EXPECT_EQ (rig.panel().getStatus(), "") << "the seed dice says nothing";
 }
 
 TEST_F (PanelTest, KitDiceChoosesAmongAllKitsButNeverAuto)
@@ -118,13 +118,13 @@ TEST_F (PanelTest, KitDiceChoosesAmongAllKitsButNeverAuto)
     std::set<int> kits;
     for (int i = 0; i < 700 && kits.size() < 44; ++i)
     {
-        click (panel.kitDice);
+        click (panel.getConductorTab().kitDice);
         const int kit = (int) paramValue (rig.proc(), "kit");
         ASSERT_GE (kit, 1) << "AUTO is never rolled";
         ASSERT_LE (kit, 44);
         kits.insert (kit);
         ASSERT_EQ (rig.proc().getCurrentKit(), kit - 1) << "the sounds follow at once";
-        ASSERT_EQ (panel.status, "Kit: " + utf8 (brux::kitName (kit - 1)));
+        ASSERT_EQ (panel.getStatus(), "Kit: " + utf8 (brux::kitName (kit - 1)));
     }
     EXPECT_EQ (kits.size(), 44u);
 }
@@ -141,22 +141,22 @@ TEST_F (PanelTest, GillaAndAngraReachThePinsWithTheNextBlock)
     };
     playTo (2.5);
     panel.poll();
-    EXPECT_FALSE (panel.unpinButton.isEnabled()) << "nothing to unpin yet";
+    EXPECT_FALSE (panel.getConductorTab().unpinButton.isEnabled()) << "nothing to unpin yet";
 
-    click (panel.pinButton);
-    EXPECT_EQ (panel.status, utf8 ("Fäst! Från nästa takt kretsar allt kring detta."));
+    click (panel.getConductorTab().pinButton);
+    EXPECT_EQ (panel.getStatus(), utf8 ("Fäst! Från nästa takt kretsar allt kring detta."));
     EXPECT_EQ (rig.proc().getPinCount(), 0) << "the audio thread takes the request";
     playTo (2.6);
     EXPECT_EQ (rig.proc().getPinCount(), 1);
     panel.poll();
-    ASSERT_TRUE (panel.unpinButton.isEnabled());
+    ASSERT_TRUE (panel.getConductorTab().unpinButton.isEnabled());
 
-    click (panel.unpinButton);
-    EXPECT_EQ (panel.status, utf8 ("Senaste fästet borttaget."));
+    click (panel.getConductorTab().unpinButton);
+    EXPECT_EQ (panel.getStatus(), utf8 ("Senaste fästet borttaget."));
     playTo (2.7);
     EXPECT_EQ (rig.proc().getPinCount(), 0);
     panel.poll();
-    EXPECT_FALSE (panel.unpinButton.isEnabled());
+    EXPECT_FALSE (panel.getConductorTab().unpinButton.isEnabled());
 }
 
 TEST_F (PanelTest, IdeaArrowsEnableOnlyWhereTheHistoryGoesOn)
@@ -164,26 +164,26 @@ TEST_F (PanelTest, IdeaArrowsEnableOnlyWhereTheHistoryGoesOn)
     EditorRig rig;
     auto& panel = rig.panel();
     panel.poll();
-    EXPECT_FALSE (panel.prevIdeaButton.isEnabled());
-    EXPECT_FALSE (panel.nextIdeaButton.isEnabled());
+    EXPECT_FALSE (panel.getHeader().prevIdeaButton.isEnabled());
+    EXPECT_FALSE (panel.getHeader().nextIdeaButton.isEnabled());
 
-    click (panel.newIdeaButton);
-    click (panel.newIdeaButton);
-    EXPECT_TRUE (panel.status.startsWith (utf8 ("IDÉ 3/3"))) << panel.status;
+    click (panel.getHeader().newIdeaButton);
+    click (panel.getHeader().newIdeaButton);
+    EXPECT_TRUE (panel.getStatus().startsWith (utf8 ("IDÉ 3/3"))) << panel.getStatus();
     panel.poll();
-    EXPECT_TRUE (panel.prevIdeaButton.isEnabled());
-    EXPECT_FALSE (panel.nextIdeaButton.isEnabled());
+    EXPECT_TRUE (panel.getHeader().prevIdeaButton.isEnabled());
+    EXPECT_FALSE (panel.getHeader().nextIdeaButton.isEnabled());
 
-    click (panel.prevIdeaButton);
-    EXPECT_TRUE (panel.status.startsWith (utf8 ("IDÉ 2/3"))) << panel.status;
+    click (panel.getHeader().prevIdeaButton);
+    EXPECT_TRUE (panel.getStatus().startsWith (utf8 ("IDÉ 2/3"))) << panel.getStatus();
     panel.poll();
-    EXPECT_TRUE (panel.prevIdeaButton.isEnabled());
-    EXPECT_TRUE (panel.nextIdeaButton.isEnabled());
+    EXPECT_TRUE (panel.getHeader().prevIdeaButton.isEnabled());
+    EXPECT_TRUE (panel.getHeader().nextIdeaButton.isEnabled());
 
-    click (panel.similarButton);
-    EXPECT_TRUE (panel.status.startsWith (utf8 ("IDÉ 3/4"))) << panel.status;
-    click (panel.sparkButton);
-    EXPECT_TRUE (panel.status.startsWith ("GNISTA")) << panel.status;
+    click (panel.getHeader().similarButton);
+    EXPECT_TRUE (panel.getStatus().startsWith (utf8 ("IDÉ 3/4"))) << panel.getStatus();
+    click (panel.getHeader().sparkButton);
+    EXPECT_TRUE (panel.getStatus().startsWith ("GNISTA")) << panel.getStatus();
 }
 
 TEST_F (PanelTest, ExportMenuPromisesMinutesRoundedHalfToEven)
@@ -225,7 +225,7 @@ TEST_F (PanelTest, ExportWritesAMidiFileThatOtherReadersRead)
     panel.exportTo (folder.getChildFile ("låten"), bars);
     const auto file = folder.getChildFile (utf8 ("låten.mid"));
     ASSERT_TRUE (file.existsAsFile()) << "the extension is added";
-    EXPECT_EQ (panel.status, utf8 ("Sparad: låten.mid"));
+    EXPECT_EQ (panel.getStatus(), utf8 ("Sparad: låten.mid"));
 
     // Read back with the framework's reader: the counts the peers must agree on.
     juce::FileInputStream in (file);
@@ -263,12 +263,12 @@ TEST_F (PanelTest, ExportReportsAFileItCannotWriteAndACancelChangesNothing)
     const auto notAFolder = folder.getChildFile ("fil");
     ASSERT_TRUE (notAFolder.replaceWithText ("x"));
 
-    panel.status = "innan";
+    panel.setStatus ("innan");
     panel.exportTo ({}, 64);
-    EXPECT_EQ (panel.status, "innan") << "a cancelled dialog";
+    EXPECT_EQ (panel.getStatus(), "innan") << "a cancelled dialog";
 
     panel.exportTo (notAFolder.getChildFile ("song.mid"), 64);
-    EXPECT_EQ (panel.status, "Kunde inte skriva filen.");
+    EXPECT_EQ (panel.getStatus(), "Kunde inte skriva filen.");
     folder.deleteRecursively();
 }
 
@@ -280,18 +280,18 @@ TEST_F (PanelTest, LearningReportsAndMovesTheStyle)
     panel.exportTo (folder.getChildFile ("loop.mid"), 8);
     const float styleBefore = paramValue (rig.proc(), "stil");
 
-    panel.status = "innan";
+    panel.setStatus ("innan");
     panel.learnFrom ({});
-    EXPECT_EQ (panel.status, "innan") << "a cancelled dialog";
+    EXPECT_EQ (panel.getStatus(), "innan") << "a cancelled dialog";
     EXPECT_EQ (paramValue (rig.proc(), "stil"), styleBefore);
 
     panel.learnFrom ({ folder.getChildFile ("saknas.mid") });
-    EXPECT_EQ (panel.status, utf8 ("Kunde inte läsa någon MIDI-fil."));
+    EXPECT_EQ (panel.getStatus(), utf8 ("Kunde inte läsa någon MIDI-fil."));
     EXPECT_EQ (paramValue (rig.proc(), "stil"), styleBefore);
 
     panel.learnFrom ({ folder.getChildFile ("loop.mid"), folder.getChildFile ("saknas.mid") });
-    EXPECT_TRUE (panel.status.startsWith (utf8 ("LÄRD (MIDI): "))) << panel.status;
-    EXPECT_TRUE (panel.status.endsWith ("1/2")) << panel.status;
+    EXPECT_TRUE (panel.getStatus().startsWith (utf8 ("LÄRD (MIDI): "))) << panel.getStatus();
+    EXPECT_TRUE (panel.getStatus().endsWith ("1/2")) << panel.getStatus();
     EXPECT_NE (paramValue (rig.proc(), "stil"), styleBefore);
     EXPECT_NE (rig.proc().getLearnedStyle(), nullptr);
     folder.deleteRecursively();
@@ -303,16 +303,15 @@ TEST_F (PanelTest, TrackDiceGivesANewSoundAndShowsIt)
     auto& panel = rig.panel();
     for (int t : { 0, 1, 5 })
     {
-        const auto i = (size_t) t;
-        click (panel.trackDice[i]);
+        click (panel.getTrackRow (t).trackDice);
         const auto name = rig.proc().laneSoundName (t);
-        EXPECT_EQ (panel.status, utf8 (brux::laneName (t)) + ": " + name);
-        EXPECT_EQ (panel.soundButtons[i].getButtonText(), name.toUpperCase() + utf8 (" ▾"));
+        EXPECT_EQ (panel.getStatus(), utf8 (brux::laneName (t)) + ": " + name);
+        EXPECT_EQ (panel.getTrackRow (t).soundButton.getButtonText(), name.toUpperCase() + utf8 (" ▾"));
         EXPECT_TRUE (rig.proc().getSoundChoice (t).isNotEmpty());
-        EXPECT_EQ (panel.soundButtons[i].findColour (juce::TextButton::buttonColourId),
+        EXPECT_EQ (panel.getTrackRow (t).soundButton.findColour (juce::TextButton::buttonColourId),
                    BruxColours::sodiumDk.darker (0.6f));
     }
-    EXPECT_EQ (panel.soundButtons[2].findColour (juce::TextButton::buttonColourId), BruxColours::raised)
+    EXPECT_EQ (panel.getTrackRow (2).soundButton.findColour (juce::TextButton::buttonColourId), BruxColours::raised)
         << "a track on its kit's sound";
 }
 
@@ -331,8 +330,8 @@ TEST_F (PanelTest, LaneDiceRollsOnlyItsLane)
     };
     const auto before = lanes();
     for (int i = 0; i < 3; ++i)
-        click (panel.lanePanels[2]->dice);
-    EXPECT_EQ (panel.status, "Bana 3 slumpad.");
+        click (panel.getLanesTab().lanePanels[2]->dice);
+    EXPECT_EQ (panel.getStatus(), "Bana 3 slumpad.");
     const auto after = lanes();
     bool changed = false;
     for (size_t i = 0; i < before.size(); ++i)
@@ -348,8 +347,8 @@ TEST_F (PanelTest, LaneDiceRollsOnlyItsLane)
     }
     EXPECT_TRUE (changed);
 
-    click (panel.randomizeLanesButton);
-    EXPECT_TRUE (panel.status.startsWith ("Nya banor: ") && panel.status.endsWith (utf8 (" igång."))) << panel.status;
+    click (panel.getLanesTab().randomizeLanesButton);
+    EXPECT_TRUE (panel.getStatus().startsWith ("Nya banor: ") && panel.getStatus().endsWith (utf8 (" igång."))) << panel.getStatus();
 }
 
 TEST_F (PanelTest, StatusTextsAreTranslatedPieceByPiece)
@@ -359,15 +358,15 @@ TEST_F (PanelTest, StatusTextsAreTranslatedPieceByPiece)
     auto& panel = rig.panel();
     ASSERT_TRUE (sprak::lage());
     panel.showTab (1);
-    click (panel.lanePanels[2]->dice);
-    EXPECT_EQ (panel.status, sprak::trU ("Bana ") + "3" + sprak::trU (" slumpad."));
-    EXPECT_EQ (panel.status, "Lane 3 randomized.");
-    click (panel.newIdeaButton);
-    EXPECT_TRUE (panel.status.startsWith (sprak::trU ("IDÉ ") + "2/2")) << panel.status;
-    EXPECT_FALSE (panel.status.contains (utf8 ("IDÉ"))) << panel.status;
-    click (panel.pinButton);
-    EXPECT_EQ (panel.status, sprak::trU ("Fäst! Från nästa takt kretsar allt kring detta."));
-    EXPECT_NE (panel.status, utf8 ("Fäst! Från nästa takt kretsar allt kring detta."));
+    click (panel.getLanesTab().lanePanels[2]->dice);
+    EXPECT_EQ (panel.getStatus(), sprak::trU ("Bana ") + "3" + sprak::trU (" slumpad."));
+    EXPECT_EQ (panel.getStatus(), "Lane 3 randomized.");
+    click (panel.getHeader().newIdeaButton);
+    EXPECT_TRUE (panel.getStatus().startsWith (sprak::trU ("IDÉ ") + "2/2")) << panel.getStatus();
+    EXPECT_FALSE (panel.getStatus().contains (utf8 ("IDÉ"))) << panel.getStatus();
+    click (panel.getConductorTab().pinButton);
+    EXPECT_EQ (panel.getStatus(), sprak::trU ("Fäst! Från nästa takt kretsar allt kring detta."));
+    EXPECT_NE (panel.getStatus(), utf8 ("Fäst! Från nästa takt kretsar allt kring detta."));
 }
 
 TEST_F (PanelTest, LogoOpensTheAboutCardAndAnyClickClosesIt)
@@ -375,23 +374,23 @@ TEST_F (PanelTest, LogoOpensTheAboutCardAndAnyClickClosesIt)
     EditorRig rig;
     auto& panel = rig.panel();
     pressAt (panel, { 300, 40 });
-    EXPECT_FALSE (panel.about.isVisible()) << "the header outside the logo";
+    EXPECT_FALSE (panel.getAbout().isVisible()) << "the header outside the logo";
     pressAt (panel, { 134, 40 });
-    EXPECT_FALSE (panel.about.isVisible()) << "just right of the logo";
+    EXPECT_FALSE (panel.getAbout().isVisible()) << "just right of the logo";
 
     pressAt (panel, { 20, 20 });
-    ASSERT_TRUE (panel.about.isVisible());
-    EXPECT_EQ (panel.about.getBounds(), panel.getLocalBounds());
+    ASSERT_TRUE (panel.getAbout().isVisible());
+    EXPECT_EQ (panel.getAbout().getBounds(), panel.getLocalBounds());
     // Over every control; only the tooltip window stays above everything.
     const auto& children = panel.getChildren();
-    for (int i = children.indexOf (&panel.about) + 1; i < children.size(); ++i)
+    for (int i = children.indexOf (&panel.getAbout()) + 1; i < children.size(); ++i)
         EXPECT_NE (dynamic_cast<juce::TooltipWindow*> (children[i]), nullptr) << "a control above the card";
 
-    pressAt (panel.about, { 5, 5 }); // outside the card
-    EXPECT_FALSE (panel.about.isVisible());
+    pressAt (panel.getAbout(), { 5, 5 }); // outside the card
+    EXPECT_FALSE (panel.getAbout().isVisible());
     pressAt (panel, { 133, 77 });
-    pressAt (panel.about, { 630, 410 }); // on the card
-    EXPECT_FALSE (panel.about.isVisible());
+    pressAt (panel.getAbout(), { 630, 410 }); // on the card
+    EXPECT_FALSE (panel.getAbout().isVisible());
 }
 
 TEST_F (PanelTest, PollDecaysTheMetersAndRefreshesTheRowsWhenTheKitChanges)
@@ -399,18 +398,18 @@ TEST_F (PanelTest, PollDecaysTheMetersAndRefreshesTheRowsWhenTheKitChanges)
     EditorRig rig;
     auto& panel = rig.panel();
     panel.poll();
-    panel.meters.fill (1.0f);
+    PanelTestAccess::meters (panel).fill (1.0f);
     panel.poll();
-    for (float m : panel.meters)
+    for (float m : PanelTestAccess::meters (panel))
         EXPECT_FLOAT_EQ (m, 0.82f) << "no audio: only the decay";
 
     // A kit change elsewhere (the host automates it) shows in the rows.
     rig.proc().setParam ("kit", 7.0f);
     rig.proc().refreshSounds();
     panel.poll();
-    EXPECT_EQ (panel.shownKit, 6);
+    EXPECT_EQ (PanelTestAccess::shownKit (panel), 6);
     for (int t = 0; t < 6; ++t)
-        EXPECT_EQ (panel.soundButtons[(size_t) t].getButtonText(),
+        EXPECT_EQ (panel.getTrackRow (t).soundButton.getButtonText(),
                    rig.proc().laneSoundName (t).toUpperCase() + utf8 (" ▾"));
 }
 
@@ -418,11 +417,11 @@ TEST_F (PanelTest, WithoutHostedPluginsVisaAndTheMacrosAreOffAndTheEffectButtonI
 {
     EditorRig rig;
     auto& panel = rig.panel();
-    for (size_t t = 0; t < 6; ++t)
+    for (int t = 0; t < 6; ++t)
     {
-        EXPECT_FALSE (panel.showButtons[t].isEnabled());
-        for (auto& macro : panel.macroButtons[t])
+        EXPECT_FALSE (panel.getTrackRow (t).showButton.isEnabled());
+        for (auto& macro : panel.getTrackRow (t).macroButtons)
             EXPECT_FALSE (macro.isEnabled());
-        EXPECT_EQ (panel.fxButtons[t].getButtonText(), utf8 ("FX ▾"));
+        EXPECT_EQ (panel.getTrackRow (t).fxButton.getButtonText(), utf8 ("FX ▾"));
     }
 }

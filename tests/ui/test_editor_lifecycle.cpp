@@ -84,7 +84,7 @@ TEST_F (EditorLifecycle, HundredOpenCloseCyclesWhileAudioRuns)
     BruxProcessor& proc = host.proc;
     AudioThread audio (proc);
 
-    juce::Image bild (juce::Image::ARGB, BruxPanel::kWidth, BruxPanel::kHeight, true);
+    juce::Image image (juce::Image::ARGB, BruxPanel::kWidth, BruxPanel::kHeight, true);
     for (int i = 0; i < 100; ++i)
     {
         SCOPED_TRACE (i);
@@ -109,7 +109,7 @@ TEST_F (EditorLifecycle, HundredOpenCloseCyclesWhileAudioRuns)
             case 9: // painted, as a host's window would
             {
                 pumpFor (40);
-                juce::Graphics g (bild);
+                juce::Graphics g (image);
                 editor->paintEntireComponent (g, false);
                 break;
             }

@@ -135,11 +135,11 @@ TEST_F (PanelTest, EnglishEditorShowsNoSwedishTheTableCanTranslateAndSwitchesBac
 
     // Some texts a user meets first.
     auto& panel = rig.panel();
-    EXPECT_EQ (panel.pinButton.getButtonText(), "LIKE");
-    EXPECT_EQ (panel.tabButtons[2].getButtonText(), "MESS");
-    EXPECT_EQ (panel.lanePanels[0]->stegSlider.getTextFromValue (5.0), "STEP 5");
-    EXPECT_EQ (panel.about.subtitle, juce::String::fromUTF8 ("Techno conductor · builds the track while it plays"));
-    EXPECT_EQ (sprak::tr (panel.svangKnob.label), "GROOVE");
+    EXPECT_EQ (panel.getConductorTab().pinButton.getButtonText(), "LIKE");
+    EXPECT_EQ (panel.getTabButton (2).getButtonText(), "MESS");
+    EXPECT_EQ (panel.getLanesTab().lanePanels[0]->stegSlider.getTextFromValue (5.0), "STEP 5");
+    EXPECT_EQ (panel.getAbout().subtitle, juce::String::fromUTF8 ("Techno conductor · builds the track while it plays"));
+    EXPECT_EQ (sprak::tr (panel.getConductorTab().svangKnob.label), "GROOVE");
 
     click (rig.editor->languageButton);
     pumpMessages();
@@ -148,8 +148,8 @@ TEST_F (PanelTest, EnglishEditorShowsNoSwedishTheTableCanTranslateAndSwitchesBac
     ASSERT_EQ (back.size(), swedish.size());
     for (size_t i = 0; i < back.size(); ++i)
         EXPECT_EQ (back[i].text, swedish[i].text) << back[i].where;
-    EXPECT_EQ (rig.panel().currentTab, 0) << "a rebuilt panel starts on DIRIGENT";
-    EXPECT_EQ (rig.panel().status, "") << "and with an empty status line";
+    EXPECT_EQ (rig.panel().getCurrentTab(), 0) << "a rebuilt panel starts on DIRIGENT";
+    EXPECT_EQ (rig.panel().getStatus(), "") << "and with an empty status line";
 }
 
 TEST_F (PanelTest, LanguageSwitchIsSkippedWhenTheEditorClosesFirst)

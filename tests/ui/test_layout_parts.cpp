@@ -85,7 +85,7 @@ TEST (LaneRing, HitsFollowTheLanesOwnFiringRule)
 TEST_F (PanelTest, RingShowsHitsLargeAndLitAndRestsSmallAndDark)
 {
     EditorRig rig;
-    auto& lane = *rig.panel().lanePanels[0];
+    auto& lane = *rig.panel().getLanesTab().lanePanels[0];
     struct Case
     {
         const char* what;
@@ -122,7 +122,7 @@ TEST_F (PanelTest, RingShowsHitsLargeAndLitAndRestsSmallAndDark)
 TEST_F (PanelTest, RingLightsTheCurrentTickOnlyWhilePlaying)
 {
     EditorRig rig;
-    auto& lane = *rig.panel().lanePanels[0];
+    auto& lane = *rig.panel().getLanesTab().lanePanels[0];
     setLane (rig.proc(), 16, 4, 1, kFilter);
     rig.proc().setParam ("b1takt", 1.0f); // a tick per sixteenth
 

@@ -7,6 +7,7 @@
 #include "lang/Installningar.h"
 #include "ui/BruxEditor.h"
 
+#include <array>
 #include <memory>
 
 namespace juce
@@ -15,6 +16,15 @@ namespace juce
 // build, so the tests dispatch queued clicks and async calls with it).
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
+
+// The panel's poll state, which no control shows as it is: the meters, the
+// kit the slot rows show and the poll count.
+struct PanelTestAccess
+{
+    static std::array<float, BruxPanel::kNumTracks>& meters (BruxPanel& panel) { return panel.meters; }
+    static int shownKit (const BruxPanel& panel) { return panel.shownKit; }
+    static int& ticks (BruxPanel& panel) { return panel.ticks; }
+};
 
 namespace brux::test
 {
@@ -32,6 +42,21 @@ inline void click (juce::Button& button)
 {
     button.triggerClick();
     pumpMessages();
+}
+
+// Whether a control shows on the panel: it and every part it sits in are visible.
+inline bool showsOn (const juce::Component& panel, const juce::Component& control)
+{
+    for (auto* c = &control; c != &panel; c = c->getParentComponent())
+        if (c == nullptr || ! c->isVisible())
+            return false;
+    return true;
+}
+
+// A control's rectangle in the panel's coordinates.
+inline juce::Rectangle<int> boundsOn (juce::Component& panel, const juce::Component& control)
+{
+    return panel.getLocalArea (control.getParentComponent(), control.getBounds());
 }
 
 // The language the next editor opens in, as the language button stores it.

@@ -49,7 +49,8 @@ brux::UiSnapshot quietSnapshot()
 PanelView viewOf (const brux::UiSnapshot& s, int tab = 0)
 {
     PanelView v;
-    v.useFixedLayout (false, tab);
+    v.layout = computePanelLayout (false);
+    v.currentTab = tab;
     v.snapshot = s;
     v.currentKit = 3;
     return v;
@@ -139,7 +140,7 @@ std::vector<int> outlinedCells (const juce::Image& image, const PanelView& view,
 {
     const int n = std::clamp (view.snapshot.laneLength[track], 1, 32);
     const double cell = 508.0 / std::max (16, n);
-    const auto strip = view.patternAreas[(size_t) track];
+    const auto strip = view.layout.tracks[(size_t) track].patternArea;
     std::vector<int> outlined;
     for (int i = 0; i < n; ++i)
     {
@@ -289,7 +290,7 @@ TEST (PanelPaintingTracks, CellsKeepTheirSixteenthWidthAndOnlySixteenStepsGetBea
         s.laneLength[track] = c.length;
         const auto view = viewOf (s);
         const auto image = paintedPanel (view);
-        const auto strip = view.patternAreas[track];
+        const auto strip = view.layout.tracks[track].patternArea;
         const auto runs = cellRuns (image, strip, strip.getY() + 23);
 
         ASSERT_EQ ((int) runs.size(), c.cells);
@@ -349,7 +350,7 @@ TEST (PanelPaintingTracks, StepsShowTheTrackColourDimmedWhenInactiveAndFlashAtTh
     {
         auto view = viewOf (snap);
         view.meters[track] = meter;
-        const auto strip = view.patternAreas[track];
+        const auto strip = view.layout.tracks[track].patternArea;
         const int x = (int) (140 + step * 508.0 / 16 + 1.5 + 2 + (508.0 / 16 - 7) / 2);
         return paintedPanel (view).getPixelAt (x, strip.getY() + 23);
     };
@@ -502,14 +503,14 @@ TEST (PanelPaintingTabBand, BoxLabelsSitBesideTheBoxesInBothLayouts)
     {
         SCOPED_TRACE (standalone);
         auto view = viewOf (quietSnapshot());
-        view.useFixedLayout (standalone, 0);
+        view.layout = computePanelLayout (standalone);
         const auto image = paintedPanel (view);
-        for (const auto& box : view.boxes)
+        for (const auto& box : view.layout.conductor.boxes)
         {
-            const auto strip = Rectangle<int> (box.bounds.getX() - 64, box.bounds.getY(), 58, box.bounds.getHeight());
+            const auto strip = Rectangle<int> (box.getX() - 64, box.getY(), 58, box.getHeight());
             EXPECT_GT (countIn (image, strip, greyText), 10);
             // Right-justified against the box, leaving a 6-pixel gap.
-            EXPECT_EQ (countIn (image, strip.withX (box.bounds.getX() - 6).withWidth (6), greyText), 0);
+            EXPECT_EQ (countIn (image, strip.withX (box.getX() - 6).withWidth (6), greyText), 0);
         }
     }
 }
@@ -562,10 +563,10 @@ TEST (PanelPaintingPoll, RepaintOfThePollsAreasGivesTheSamePixelsAsAFullPaint)
     // The poll repaints these areas through one clip region, over whatever
     // the window held before.
     juce::RectangleList<int> region;
-    region.add (view.headerArea);
-    region.add (view.arcArea);
-    for (const auto& strip : view.patternAreas)
-        region.add (strip);
+    region.add (view.layout.headerArea);
+    region.add (view.layout.arcArea);
+    for (const auto& track : view.layout.tracks)
+        region.add (track.patternArea);
     juce::Image partial (juce::Image::ARGB, 1260, 820, true, juce::SoftwareImageType());
     partial.clear (partial.getBounds(), juce::Colours::magenta);
     {
@@ -610,7 +611,7 @@ bool stepLit (const juce::Image& image, const PanelView& view, int track, int i)
 {
     const int n = std::clamp (view.snapshot.laneLength[track], 1, 32);
     const double cell = 508.0 / std::max (16, n);
-    const auto strip = view.patternAreas[(size_t) track];
+    const auto strip = view.layout.tracks[(size_t) track].patternArea;
     const int x = (int) (strip.getX() + i * cell + 1.5 + cell / 2 - 1);
     const auto c = image.getPixelAt (x, strip.getY() + 23);
     return ! near (c, BruxColours::line, 6) && ! near (c, BruxColours::line2, 6);

@@ -168,7 +168,7 @@ TEST_F (SlotMenuTest, SoundMenuTicksTheTracksOwnSoundAndAHostedInstrumentReplace
     const SlotView slot { proc, kBas };
     const int tom = indexOf ("P03_Tom_High");
     ASSERT_GE (tom, 0);
-    const auto kitText = panel.soundButtons[kBas].getButtonText();
+    const auto kitText = panel.getTrackRow (kBas).soundButton.getButtonText();
 
     const std::pair<const char*, int> ticks[] {
         { "", SlotMenus::fromKit }, { "synt", SlotMenus::ownSynth }, { "brux:3:17", 2003 }, { "brux:0:999", 2000 },
@@ -185,31 +185,31 @@ TEST_F (SlotMenuTest, SoundMenuTicksTheTracksOwnSoundAndAHostedInstrumentReplace
     // and "Från kitet" puts the kit's sound back, name and colour too.
     proc.setSoundChoice (kBas, "synt");
     panel.slotController().loadPlugin (kBas, false, synthBundle());
-    ASSERT_NE (slot.instance(), nullptr) << panel.status;
+    ASSERT_NE (slot.instance(), nullptr) << panel.getStatus();
     EXPECT_TRUE (tickedIds (panel.slotController().soundMenuFor (kBas, library())).empty());
-    EXPECT_EQ (panel.soundButtons[kBas].getButtonText(), utf8 ("FIXTURESYNTH ▾"));
-    EXPECT_EQ (colourOf (panel.soundButtons[kBas]), BruxColours::coldDk.darker (0.5f));
-    EXPECT_TRUE (panel.showButtons[kBas].isEnabled());
-    for (auto& macro : panel.macroButtons[kBas])
+    EXPECT_EQ (panel.getTrackRow (kBas).soundButton.getButtonText(), utf8 ("FIXTURESYNTH ▾"));
+    EXPECT_EQ (colourOf (panel.getTrackRow (kBas).soundButton), BruxColours::coldDk.darker (0.5f));
+    EXPECT_TRUE (panel.getTrackRow (kBas).showButton.isEnabled());
+    for (auto& macro : panel.getTrackRow (kBas).macroButtons)
         EXPECT_TRUE (macro.isEnabled());
 
-    panel.status = "innan";
+    panel.setStatus ("innan");
     panel.slotController().soundMenuChosen (kBas, SlotMenus::fromKit, library());
     EXPECT_EQ (slot.instance(), nullptr);
     EXPECT_EQ (proc.getSoundChoice (kBas), "");
-    EXPECT_EQ (panel.soundButtons[kBas].getButtonText(), kitText);
-    EXPECT_EQ (colourOf (panel.soundButtons[kBas]), BruxColours::raised);
-    EXPECT_FALSE (panel.showButtons[kBas].isEnabled());
-    for (auto& macro : panel.macroButtons[kBas])
+    EXPECT_EQ (panel.getTrackRow (kBas).soundButton.getButtonText(), kitText);
+    EXPECT_EQ (colourOf (panel.getTrackRow (kBas).soundButton), BruxColours::raised);
+    EXPECT_FALSE (panel.getTrackRow (kBas).showButton.isEnabled());
+    for (auto& macro : panel.getTrackRow (kBas).macroButtons)
         EXPECT_FALSE (macro.isEnabled());
-    EXPECT_EQ (panel.status, "innan") << "the kit and the synth leave the status line alone";
+    EXPECT_EQ (panel.getStatus(), "innan") << "the kit and the synth leave the status line alone";
 
     // BRUXs synt unloads the same way.
     panel.slotController().loadPlugin (kBas, false, synthBundle());
     panel.slotController().soundMenuChosen (kBas, SlotMenus::ownSynth, library());
     EXPECT_EQ (slot.instance(), nullptr);
     EXPECT_EQ (proc.getSoundChoice (kBas), "synt");
-    EXPECT_EQ (colourOf (panel.soundButtons[kBas]), BruxColours::sodiumDk.darker (0.6f));
+    EXPECT_EQ (colourOf (panel.getTrackRow (kBas).soundButton), BruxColours::sodiumDk.darker (0.6f));
 }
 
 TEST_F (SlotMenuTest, ChoosingAnAcidRecipeAgainGivesAFreshVariant)
@@ -229,7 +229,7 @@ TEST_F (SlotMenuTest, ChoosingAnAcidRecipeAgainGivesAFreshVariant)
         ASSERT_LE (variant.getIntValue(), 999);
         variants.insert (variant.getIntValue());
         EXPECT_EQ (tickedIds (panel.slotController().soundMenuFor (kBas, library())), std::vector<int> { 2004 });
-        EXPECT_EQ (panel.status, "BAS: " + proc.laneSoundName (kBas) + utf8 (". Tärningen ger nya varianter."));
+        EXPECT_EQ (panel.getStatus(), "BAS: " + proc.laneSoundName (kBas) + utf8 (". Tärningen ger nya varianter."));
     }
     EXPECT_GE (variants.size(), 15u) << "a new draw each time";
 }
@@ -282,12 +282,12 @@ TEST_F (SlotMenuTest, SamplesSitUnderTheirCategoryWithTheirIndexAsId)
     const std::vector<std::string> shown { "X99_Not_Here", "P03_Tom_High" };
     panel.slotController().soundMenuChosen (kPerc, 1001, shown);
     EXPECT_EQ (rig.proc().getSoundChoice (kPerc), "P03_Tom_High");
-    EXPECT_EQ (panel.status, "PERC: " + rig.proc().laneSoundName (kPerc));
-    panel.status = "innan";
+    EXPECT_EQ (panel.getStatus(), "PERC: " + rig.proc().laneSoundName (kPerc));
+    panel.setStatus ("innan");
     for (const int outside : { 1002, 999, 2010, 2999, 3100, 4100, 5, 7 })
         panel.slotController().soundMenuChosen (kPerc, outside, shown);
     EXPECT_EQ (rig.proc().getSoundChoice (kPerc), "P03_Tom_High") << "ids outside the lists do nothing";
-    EXPECT_EQ (panel.status, "innan");
+    EXPECT_EQ (panel.getStatus(), "innan");
 }
 
 TEST_F (SlotMenuTest, EveryCategoryShowsInItsOrderAlsoWhenEmpty)
@@ -356,8 +356,8 @@ TEST_F (SlotMenuTest, PluginListsComeFromTheFavouritesAndTheSiblingsInTheVst3Fol
         << "an instrument is no effect";
 
     panel.slotController().soundMenuChosen (kKick, 4000, library());
-    ASSERT_NE (rack.pluginIn (kKick, false), nullptr) << panel.status;
-    EXPECT_EQ (panel.status,
+    ASSERT_NE (rack.pluginIn (kKick, false), nullptr) << panel.getStatus();
+    EXPECT_EQ (panel.getStatus(),
                sibling
                    + utf8 (" spelar nu KICK. 3 rattar kopplade till M1–M4 automatiskt: dirigenten och "
                            "banorna rör dem."));
@@ -371,17 +371,17 @@ TEST_F (SlotMenuTest, PluginListsComeFromTheFavouritesAndTheSiblingsInTheVst3Fol
     EXPECT_EQ (findItem (menu, 3000)->text, "FixtureSynth");
     panel.slotController().soundMenuChosen (kHat, 3000, library());
     const SlotView hat { rig.proc(), kHat };
-    ASSERT_NE (hat.instance(), nullptr) << panel.status;
-    EXPECT_EQ (panel.status, "FixtureSynth laddad.");
+    ASSERT_NE (hat.instance(), nullptr) << panel.getStatus();
+    EXPECT_EQ (panel.getStatus(), "FixtureSynth laddad.");
     EXPECT_GE (hat.link (0).parameter, 0) << "a favourite instrument is linked automatically";
-    EXPECT_EQ (panel.soundButtons[kHat].getButtonText(), utf8 ("FIXTURESYNTH ▾"));
+    EXPECT_EQ (panel.getTrackRow (kHat).soundButton.getButtonText(), utf8 ("FIXTURESYNTH ▾"));
 
     // Ids past the lists are taken but do nothing.
-    panel.status = "innan";
+    panel.setStatus ("innan");
     for (const int gone : { 3001, 3099, 4001, 4099 })
         EXPECT_TRUE (panel.slotController().handlePluginItem (kPerc, false, gone)) << gone;
     EXPECT_EQ (rack.pluginIn (kPerc, false), nullptr);
-    EXPECT_EQ (panel.status, "innan");
+    EXPECT_EQ (panel.getStatus(), "innan");
     for (const int other : { 0, 1, 2, 5, 10, 24, 1000, 2000, 3100, 4100 })
         EXPECT_FALSE (panel.slotController().handlePluginItem (kPerc, false, other)) << other;
 }
@@ -418,15 +418,15 @@ TEST_F (SlotMenuTest, PluginFilesLoadOnlyWhatThisBuildCanHost)
     {
         rig.proc().hostRack().unloadSlot (kBas, false);
         panel.slotController().loadPlugin (kBas, false, c.file);
-        EXPECT_EQ (panel.status, c.status) << c.file.getFullPathName();
+        EXPECT_EQ (panel.getStatus(), c.status) << c.file.getFullPathName();
         EXPECT_EQ (slot.instance() != nullptr, c.loads) << c.file.getFullPathName();
     }
 
     // A cancelled dialog changes nothing.
-    panel.status = "innan";
+    panel.setStatus ("innan");
     panel.slotController().pluginFilesChosen (kKick, false, {});
     panel.slotController().pluginFilesChosen (kKick, false, { juce::File() });
-    EXPECT_EQ (panel.status, "innan");
+    EXPECT_EQ (panel.getStatus(), "innan");
     EXPECT_EQ (rig.proc().hostRack().pluginIn (kKick, false), nullptr);
 }
 
@@ -436,14 +436,14 @@ TEST_F (SlotMenuTest, AProjectWhosePluginIsGoneSaysSoWhenTheEditorOpens)
     TempFolder temp;
     const auto bundle = bundleCopy ("FixtureSynth", temp.folder, "Borta");
     rig.panel().slotController().loadPlugin (kBas, false, bundle);
-    ASSERT_NE (rig.proc().hostRack().pluginIn (kBas, false), nullptr) << rig.panel().status;
+    ASSERT_NE (rig.proc().hostRack().pluginIn (kBas, false), nullptr) << rig.panel().getStatus();
     juce::MemoryBlock project;
     rig.proc().getStateInformation (project);
     const auto kitText = [&]
     {
         rig.proc().hostRack().unloadSlot (kBas, false);
         rig.panel().refreshSlots();
-        return rig.panel().soundButtons[kBas].getButtonText();
+        return rig.panel().getTrackRow (kBas).soundButton.getButtonText();
     }();
 
     // The project reopens on a machine without the plug-in.
@@ -452,18 +452,18 @@ TEST_F (SlotMenuTest, AProjectWhosePluginIsGoneSaysSoWhenTheEditorOpens)
     rig.proc().setStateInformation (project.getData(), (int) project.getSize());
     rig.editor.reset (dynamic_cast<BruxEditor*> (rig.proc().createEditor()));
     auto& panel = rig.panel();
-    EXPECT_TRUE (panel.status.startsWith ("BAS")) << panel.status;
-    EXPECT_TRUE (panel.status.contains ("Borta")) << panel.status;
-    EXPECT_EQ (panel.soundButtons[kBas].getButtonText(), kitText) << "the track plays its own sound meanwhile";
-    EXPECT_TRUE (panel.soundButtons[kBas].getTooltip().contains ("Borta"));
-    EXPECT_FALSE (panel.showButtons[kBas].isEnabled());
-    EXPECT_TRUE (panel.soundButtons[kKick].getTooltip().isEmpty());
+    EXPECT_TRUE (panel.getStatus().startsWith ("BAS")) << panel.getStatus();
+    EXPECT_TRUE (panel.getStatus().contains ("Borta")) << panel.getStatus();
+    EXPECT_EQ (panel.getTrackRow (kBas).soundButton.getButtonText(), kitText) << "the track plays its own sound meanwhile";
+    EXPECT_TRUE (panel.getTrackRow (kBas).soundButton.getTooltip().contains ("Borta"));
+    EXPECT_FALSE (panel.getTrackRow (kBas).showButton.isEnabled());
+    EXPECT_TRUE (panel.getTrackRow (kKick).soundButton.getTooltip().isEmpty());
 
     // Choosing a sound for the track clears the reason.
     panel.slotController().soundMenuChosen (kBas, SlotMenus::ownSynth, library());
     panel.slotController().loadPlugin (kBas, false, synthBundle());
     panel.slotController().soundMenuChosen (kBas, SlotMenus::fromKit, library());
-    EXPECT_TRUE (panel.soundButtons[kBas].getTooltip().isEmpty());
+    EXPECT_TRUE (panel.getTrackRow (kBas).soundButton.getTooltip().isEmpty());
 }
 
 TEST_F (SlotMenuTest, EffectSlotShowsItsNameCutToEightAndUndoesOnlyAfterAThrow)
@@ -477,13 +477,13 @@ TEST_F (SlotMenuTest, EffectSlotShowsItsNameCutToEightAndUndoesOnlyAfterAThrow)
     EXPECT_EQ (itemIds (empty), std::vector<int> { SlotMenus::loadFile });
 
     panel.slotController().pluginFilesChosen (kHat, true, { fixtureBundle ("FixtureFxStereo") });
-    ASSERT_NE (slot.instance(), nullptr) << panel.status;
-    EXPECT_EQ (panel.status,
+    ASSERT_NE (slot.instance(), nullptr) << panel.getStatus();
+    EXPECT_EQ (panel.getStatus(),
                utf8 ("FixtureFxStereo ligger nu efter HAT. FX-menyn: VISA, knuffa eller slumpa rattarna."));
-    EXPECT_EQ (panel.fxButtons[kHat].getButtonText(), "FIXTUREF");
-    EXPECT_EQ (colourOf (panel.fxButtons[kHat]), BruxColours::coldDk.darker (0.5f));
+    EXPECT_EQ (panel.getTrackRow (kHat).fxButton.getButtonText(), "FIXTUREF");
+    EXPECT_EQ (colourOf (panel.getTrackRow (kHat).fxButton), BruxColours::coldDk.darker (0.5f));
     EXPECT_EQ (rig.proc().hostRack().pluginIn (kHat, false), nullptr) << "the instrument slot stays empty";
-    EXPECT_FALSE (panel.showButtons[kHat].isEnabled()) << "VISA shows the instrument";
+    EXPECT_FALSE (panel.getTrackRow (kHat).showButton.isEnabled()) << "VISA shows the instrument";
 
     auto menu = panel.slotController().fxMenuFor (kHat);
     EXPECT_EQ (headerOf (menu), utf8 ("EFFEKT PÅ HAT  ·  FixtureFxStereo"));
@@ -491,20 +491,20 @@ TEST_F (SlotMenuTest, EffectSlotShowsItsNameCutToEightAndUndoesOnlyAfterAThrow)
     EXPECT_FALSE (findItem (menu, SlotMenus::undoThrow)->isEnabled) << "nothing thrown yet";
 
     panel.slotController().fxMenuChosen (kHat, SlotMenus::throwKnobs);
-    EXPECT_TRUE (panel.status.endsWith (utf8 (" rattar slumpade. Ångra finns i menyn."))) << panel.status;
+    EXPECT_TRUE (panel.getStatus().endsWith (utf8 (" rattar slumpade. Ångra finns i menyn."))) << panel.getStatus();
     EXPECT_TRUE (findItem (panel.slotController().fxMenuFor (kHat), SlotMenus::undoThrow)->isEnabled);
     panel.slotController().fxMenuChosen (kHat, SlotMenus::undoThrow);
-    EXPECT_EQ (panel.status, utf8 ("Slumpen ångrad."));
+    EXPECT_EQ (panel.getStatus(), utf8 ("Slumpen ångrad."));
     EXPECT_FALSE (findItem (panel.slotController().fxMenuFor (kHat), SlotMenus::undoThrow)->isEnabled)
         << "undone once only";
-    panel.status = "";
+    panel.setStatus ("");
     panel.slotController().fxMenuChosen (kHat, SlotMenus::undoThrow);
-    EXPECT_EQ (panel.status, utf8 ("Slumpen ångrad.")) << "said also with nothing to undo";
+    EXPECT_EQ (panel.getStatus(), utf8 ("Slumpen ångrad.")) << "said also with nothing to undo";
 
     panel.slotController().fxMenuChosen (kHat, SlotMenus::removePlugin);
     EXPECT_EQ (slot.instance(), nullptr);
-    EXPECT_EQ (panel.fxButtons[kHat].getButtonText(), utf8 ("FX ▾"));
-    EXPECT_EQ (colourOf (panel.fxButtons[kHat]), BruxColours::raised);
+    EXPECT_EQ (panel.getTrackRow (kHat).fxButton.getButtonText(), utf8 ("FX ▾"));
+    EXPECT_EQ (colourOf (panel.getTrackRow (kHat).fxButton), BruxColours::raised);
 }
 
 TEST_F (SlotMenuTest, MacroButtonsShowTheirLinksAndARelearnClearsTheLinkAtOnce)
@@ -513,8 +513,8 @@ TEST_F (SlotMenuTest, MacroButtonsShowTheirLinksAndARelearnClearsTheLinkAtOnce)
     auto& panel = rig.panel();
     const SlotView slot { rig.proc(), kBas };
     panel.slotController().loadPlugin (kBas, false, synthBundle());
-    ASSERT_NE (slot.instance(), nullptr) << panel.status;
-    auto& buttons = panel.macroButtons[kBas];
+    ASSERT_NE (slot.instance(), nullptr) << panel.getStatus();
+    auto& buttons = panel.getTrackRow (kBas).macroButtons;
     const auto unlinkedTip = utf8 ("Klicka, vrid sedan en ratt i pluggen: dirigenten tar över den. M1 följer energin.");
 
     const char* const tips[] { "M1 (öppenhet (följer energin)) styr: Filter Cutoff", "M2 (klang 1) styr: Resonance",
@@ -561,7 +561,7 @@ TEST_F (SlotMenuTest, MacroButtonsShowTheirLinksAndARelearnClearsTheLinkAtOnce)
     for (const auto& [before, colour] : { std::pair { 7, BruxColours::sodium }, std::pair { 15, BruxColours::sodiumDk },
                                           std::pair { 23, BruxColours::sodium } })
     {
-        panel.ticks = before;
+        PanelTestAccess::ticks (panel) = before;
         panel.poll();
         EXPECT_EQ (colourOf (buttons[0]), colour) << "after poll " << before + 1;
         EXPECT_EQ (colourOf (buttons[1]), BruxColours::raised);
@@ -576,7 +576,7 @@ TEST_F (SlotMenuTest, KnobDiceNudgeThrowAndLinkReportWhatTheyDid)
     const SlotView slot { proc, kBas };
     proc.setSoundChoice (kBas, "synt");
     panel.slotController().loadPlugin (kBas, false, synthBundle());
-    ASSERT_NE (slot.instance(), nullptr) << panel.status;
+    ASSERT_NE (slot.instance(), nullptr) << panel.getStatus();
 
     // The knobs a throw may move: every continuous one that is not risky,
     // and each switch with some chance.
@@ -595,11 +595,11 @@ TEST_F (SlotMenuTest, KnobDiceNudgeThrowAndLinkReportWhatTheyDid)
     const auto countIn = [] (const juce::String& status) { return status.upToFirstOccurrenceOf (" ", false, false); };
 
     // The track dice nudges the plug-in and keeps the track's own choice.
-    click (panel.trackDice[kBas]);
-    EXPECT_TRUE (panel.status.startsWith ("FixtureSynth: ")
-                 && panel.status.endsWith (utf8 (" rattar knuffade. Ångra finns i menyn.")))
-        << panel.status;
-    const int diced = panel.status.fromFirstOccurrenceOf (": ", false, false).getIntValue();
+    click (panel.getTrackRow (kBas).trackDice);
+    EXPECT_TRUE (panel.getStatus().startsWith ("FixtureSynth: ")
+                 && panel.getStatus().endsWith (utf8 (" rattar knuffade. Ångra finns i menyn.")))
+        << panel.getStatus();
+    const int diced = panel.getStatus().fromFirstOccurrenceOf (": ", false, false).getIntValue();
     EXPECT_GE (diced, continuous);
     EXPECT_LE (diced, continuous + switches);
     EXPECT_EQ (proc.getSoundChoice (kBas), "synt");
@@ -609,8 +609,8 @@ TEST_F (SlotMenuTest, KnobDiceNudgeThrowAndLinkReportWhatTheyDid)
                                     std::pair { (int) SlotMenus::throwKnobs, "slumpade" } })
     {
         panel.slotController().soundMenuChosen (kBas, id, library());
-        const int n = countIn (panel.status).getIntValue();
-        EXPECT_EQ (panel.status, juce::String (n) + " rattar " + word + utf8 (". Ångra finns i menyn."));
+        const int n = countIn (panel.getStatus()).getIntValue();
+        EXPECT_EQ (panel.getStatus(), juce::String (n) + " rattar " + word + utf8 (". Ångra finns i menyn."));
         EXPECT_GE (n, continuous);
         EXPECT_LE (n, continuous + switches);
     }
@@ -618,10 +618,10 @@ TEST_F (SlotMenuTest, KnobDiceNudgeThrowAndLinkReportWhatTheyDid)
     // Automatic linking fills free macros only, and says when none is left.
     panel.slotController().macroMenuChosen (kBas, 1, SlotMenus::unlink);
     panel.slotController().soundMenuChosen (kBas, SlotMenus::linkMacros, library());
-    EXPECT_EQ (panel.status, utf8 ("1 rattar kopplade till M1–M4."));
-    EXPECT_EQ (panel.macroButtons[kBas][1].getTooltip(), utf8 ("M2 (klang 1) styr: Resonance"));
+    EXPECT_EQ (panel.getStatus(), utf8 ("1 rattar kopplade till M1–M4."));
+    EXPECT_EQ (panel.getTrackRow (kBas).macroButtons[1].getTooltip(), utf8 ("M2 (klang 1) styr: Resonance"));
     panel.slotController().soundMenuChosen (kBas, SlotMenus::linkMacros, library());
-    EXPECT_EQ (panel.status, utf8 ("Hittade inga lediga rattar med kända namn. Koppla själv med M1–M4."));
+    EXPECT_EQ (panel.getStatus(), utf8 ("Hittade inga lediga rattar med kända namn. Koppla själv med M1–M4."));
 
     const auto menu = panel.slotController().soundMenuFor (kBas, library());
     for (const int id : { 20, 21, 22, 23, 2 })
@@ -677,17 +677,17 @@ TEST_P (ProducerRoad, LoadPlayLearnThrowUndoRemove)
     // Only the conductor moves the macros: no lane pulls on them.
     for (int lane = 1; lane <= 8; ++lane)
         rig.host.set (("b" + juce::String (lane) + "mal").toRawUTF8(), 0.0f);
-    const auto kitText = panel.soundButtons[kBas].getButtonText();
+    const auto kitText = panel.getTrackRow (kBas).soundButton.getButtonText();
 
     panel.poll(); // the editor has been open a while
 
     // 1. An instrument from a file on BAS, linked at once.
     panel.slotController().pluginFilesChosen (kBas, false, { synthBundle() });
-    ASSERT_NE (slot.instance(), nullptr) << panel.status;
-    EXPECT_EQ (panel.status, utf8 (road.loaded));
-    statuses.push_back (panel.status);
+    ASSERT_NE (slot.instance(), nullptr) << panel.getStatus();
+    EXPECT_EQ (panel.getStatus(), utf8 (road.loaded));
+    statuses.push_back (panel.getStatus());
     panel.poll();
-    EXPECT_EQ (panel.status, utf8 (road.loaded)) << "a load is no learn";
+    EXPECT_EQ (panel.getStatus(), utf8 (road.loaded)) << "a load is no learn";
     EXPECT_EQ (findItem (panel.slotController().soundMenuFor (kBas, library()), SlotMenus::fromKit)->text,
                utf8 (road.kitItem));
 
@@ -707,23 +707,23 @@ TEST_P (ProducerRoad, LoadPlayLearnThrowUndoRemove)
     ASSERT_GT (std::abs (macros[1] - macros[0]), 0.01f) << "the two bars must differ for the check to mean anything";
 
     // 3. M4 learns the knob the producer turns in the plug-in.
-    click (panel.macroButtons[kBas][3]);
-    EXPECT_EQ (panel.status, utf8 (road.learning));
-    statuses.push_back (panel.status);
+    click (panel.getTrackRow (kBas).macroButtons[3]);
+    EXPECT_EQ (panel.getStatus(), utf8 (road.learning));
+    statuses.push_back (panel.getStatus());
     auto* outline = parameterNamed (*slot.instance(), "Outline");
     ASSERT_NE (outline, nullptr);
     outline->beginChangeGesture();
     outline->setValueNotifyingHost (0.7f);
     outline->endChangeGesture();
     panel.poll();
-    EXPECT_EQ (panel.status, utf8 (road.learned));
-    statuses.push_back (panel.status);
-    EXPECT_EQ (panel.macroButtons[kBas][3].getTooltip(), utf8 (road.m4Tip));
-    EXPECT_EQ (colourOf (panel.macroButtons[kBas][3]), BruxColours::coldDk);
-    panel.status = "";
+    EXPECT_EQ (panel.getStatus(), utf8 (road.learned));
+    statuses.push_back (panel.getStatus());
+    EXPECT_EQ (panel.getTrackRow (kBas).macroButtons[3].getTooltip(), utf8 (road.m4Tip));
+    EXPECT_EQ (colourOf (panel.getTrackRow (kBas).macroButtons[3]), BruxColours::coldDk);
+    panel.setStatus ("");
     for (int i = 0; i < 40; ++i)
         panel.poll();
-    EXPECT_EQ (panel.status, "") << "said once per learn";
+    EXPECT_EQ (panel.getStatus(), "") << "said once per learn";
 
     // 4. A wild throw, then its undo puts every knob back. The plug-in plays
     // on for a few blocks first, so it has taken every knob change of the
@@ -737,17 +737,17 @@ TEST_P (ProducerRoad, LoadPlayLearnThrowUndoRemove)
     for (auto* p : slot.instance()->getParameters())
         before.push_back (p->getValue());
     panel.slotController().soundMenuChosen (kBas, SlotMenus::throwKnobs, library());
-    const auto count = panel.status.upToFirstOccurrenceOf (" ", false, false);
-    EXPECT_TRUE (count.containsOnly ("0123456789") && count.getIntValue() > 0) << panel.status;
-    EXPECT_EQ (panel.status, count + utf8 (road.thrown));
-    statuses.push_back (panel.status);
+    const auto count = panel.getStatus().upToFirstOccurrenceOf (" ", false, false);
+    EXPECT_TRUE (count.containsOnly ("0123456789") && count.getIntValue() > 0) << panel.getStatus();
+    EXPECT_EQ (panel.getStatus(), count + utf8 (road.thrown));
+    statuses.push_back (panel.getStatus());
     bool moved = false;
     for (int i = 0; i < (int) before.size(); ++i)
         moved = moved || slot.instance()->getParameters()[i]->getValue() != before[(size_t) i];
     EXPECT_TRUE (moved);
     panel.slotController().soundMenuChosen (kBas, SlotMenus::undoThrow, library());
-    EXPECT_EQ (panel.status, utf8 (road.undone));
-    statuses.push_back (panel.status);
+    EXPECT_EQ (panel.getStatus(), utf8 (road.undone));
+    statuses.push_back (panel.getStatus());
     // The fixture keeps its knobs on a grid of 0.01, so its saved state (what
     // the undo restores) is the host's value to the nearest step.
     for (int i = 0; i < (int) before.size(); ++i)
@@ -757,10 +757,10 @@ TEST_P (ProducerRoad, LoadPlayLearnThrowUndoRemove)
     // 5. Removed: the track plays its kit sound again.
     panel.slotController().soundMenuChosen (kBas, SlotMenus::removePlugin, library());
     EXPECT_EQ (slot.instance(), nullptr);
-    EXPECT_EQ (panel.soundButtons[kBas].getButtonText(), kitText);
-    EXPECT_FALSE (panel.showButtons[kBas].isEnabled());
+    EXPECT_EQ (panel.getTrackRow (kBas).soundButton.getButtonText(), kitText);
+    EXPECT_FALSE (panel.getTrackRow (kBas).showButton.isEnabled());
     panel.poll();
-    EXPECT_EQ (panel.status, utf8 (road.undone)) << "an unload is no learn";
+    EXPECT_EQ (panel.getStatus(), utf8 (road.undone)) << "an unload is no learn";
 
     if (road.english)
     {

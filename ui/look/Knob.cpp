@@ -16,13 +16,22 @@ Knob::Knob()
 
 void Knob::attach (juce::AudioProcessorValueTreeState& tree, const juce::String& id, const juce::String& newLabel)
 {
-    attachment.reset();
-    label = newLabel;
     if (auto* parameter = tree.getParameter (id))
     {
-        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, nullptr);
-        slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()));
+        attach (*parameter, newLabel);
+        return;
     }
+    attachment.reset();
+    label = newLabel;
+    repaint();
+}
+
+void Knob::attach (juce::RangedAudioParameter& parameter, const juce::String& newLabel)
+{
+    attachment.reset();
+    label = newLabel;
+    attachment = std::make_unique<juce::SliderParameterAttachment> (parameter, slider, nullptr);
+    slider.setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()));
     repaint();
 }
 

@@ -14,6 +14,8 @@ public:
     // its Swedish label. A missing parameter leaves the knob unbound.
     // Double-click or Alt-click returns a bound knob to the default.
     void attach (juce::AudioProcessorValueTreeState& tree, const juce::String& id, const juce::String& label);
+    // The same with the parameter at hand.
+    void attach (juce::RangedAudioParameter& parameter, const juce::String& label);
 
     void resized() override;
     void paint (juce::Graphics&) override;

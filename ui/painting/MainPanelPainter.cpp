@@ -75,7 +75,7 @@ const char* hintOf (int tab)
     }
 }
 
-constexpr const char* kBoxLabels[PanelView::numBoxes] { "STIL", "KIT", "FRAS", "LÄNGD", "ROT", "KANALER" };
+constexpr const char* kBoxLabels[PanelLayout::numBoxes] { "STIL", "KIT", "FRAS", "LÄNGD", "ROT", "KANALER" };
 
 // drawPanel, except when the clip lies wholly inside the panel's plain
 // interior (the poll's pattern strips inside the tracks panel): there the
@@ -100,7 +100,7 @@ void drawPanelWithin (juce::Graphics& g, Rectangle<int> area)
 
 void paintHeaderLeft (juce::Graphics& g, const PanelView& v)
 {
-    const auto h = v.headerArea;
+    const auto h = v.layout.headerArea;
     const int logoWidth = std::min (120, h.getWidth());
 
     g.setColour (BruxColours::sodium);
@@ -149,7 +149,7 @@ void paintHeaderLeft (juce::Graphics& g, const PanelView& v)
 
 void paintHeaderRight (juce::Graphics& g, const PanelView& v)
 {
-    const auto h = v.headerArea;
+    const auto h = v.layout.headerArea;
     const auto& s = v.snapshot;
     const auto block = h.withTrimmedLeft (h.getWidth() - std::min (440, h.getWidth()));
     const int meterX = block.getRight() - 150;
@@ -213,52 +213,12 @@ void PanelView::takeFrom (const BruxProcessor& processor)
     standalone = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
 }
 
-void PanelView::useFixedLayout (bool standaloneLayout, int tab)
-{
-    standalone = standaloneLayout;
-    currentTab = std::clamp (tab, 0, 2);
-    bounds = { 0, 0, 1260, 820 };
-
-    auto outer = bounds.reduced (14);
-    headerArea = outer.removeFromTop (64);
-    outer.removeFromTop (8);
-    arcArea = outer.removeFromTop (58);
-    outer.removeFromTop (10);
-    tracksArea = outer.removeFromTop (292);
-    outer.removeFromTop (10);
-    tabArea = outer;
-    logoArea = headerArea.withWidth (std::min (120, headerArea.getWidth()));
-
-    auto rows = tracksArea.withTrimmedLeft (10).withTrimmedRight (10).withTrimmedTop (8);
-    for (int t = 0; t < kNumTracks; ++t)
-    {
-        rowAreas[(size_t) t] = rows.removeFromTop (46);
-        // Name strip 64, lock button 44, a gap of 8, then the 508-wide strip.
-        patternAreas[(size_t) t] = rowAreas[(size_t) t].withTrimmedLeft (116).withWidth (508);
-    }
-
-    auto band = tabArea.reduced (12, 10);
-    band.removeFromTop (24 + 8);
-    statusArea = band.removeFromBottom (18);
-    laneArea = band;
-
-    // The DIRIGENT tab's box column: rows of 28 with the controls 2 down.
-    const int boxX = standalone ? 666 : 586;
-    for (int i = 0; i < numBoxes; ++i)
-    {
-        const int width = i == kitBox ? 158 : 186;
-        boxes[(size_t) i] = { { boxX, laneArea.getY() + 2 + 32 * i, width, 24 }, currentTab == 0 };
-    }
-
-    krossKnob = { { laneArea.getX(), laneArea.getY() + 10, 92, 110 }, currentTab == 2 };
-    ekoTidBox = { { laneArea.getX() + 224, laneArea.getY() + 40, 120, 26 }, currentTab == 2 };
-}
-
 PanelView PanelView::from (const BruxProcessor& processor, int tab)
 {
     PanelView view;
     view.takeFrom (processor);
-    view.useFixedLayout (view.standalone, tab);
+    view.layout = computePanelLayout (view.standalone);
+    view.currentTab = std::clamp (tab, 0, PanelLayout::numTabs - 1);
     return view;
 }
 
@@ -286,8 +246,8 @@ void MainPanelPainter::paint (juce::Graphics& g, const PanelView& view)
 {
     g.fillAll (BruxColours::ground);
     paintHeader (g, view);
-    if (g.clipRegionIntersects (view.arcArea))
-        paintArc (g, view, view.arcArea);
+    if (g.clipRegionIntersects (view.layout.arcArea))
+        paintArc (g, view, view.layout.arcArea);
     paintTracks (g, view);
     paintTabBand (g, view);
     paintStatus (g, view);
@@ -295,7 +255,7 @@ void MainPanelPainter::paint (juce::Graphics& g, const PanelView& view)
 
 void MainPanelPainter::paintHeader (juce::Graphics& g, const PanelView& view)
 {
-    if (! g.clipRegionIntersects (view.headerArea))
+    if (! g.clipRegionIntersects (view.layout.headerArea))
         return;
     paintHeaderLeft (g, view);
     paintHeaderRight (g, view);
@@ -363,18 +323,19 @@ void MainPanelPainter::paintArc (juce::Graphics& g, const PanelView& view, juce:
 
 void MainPanelPainter::paintTracks (juce::Graphics& g, const PanelView& view)
 {
-    if (! g.clipRegionIntersects (view.tracksArea))
+    if (! g.clipRegionIntersects (view.layout.tracksArea))
         return;
-    drawPanelWithin (g, view.tracksArea);
+    drawPanelWithin (g, view.layout.tracksArea);
     for (int t = 0; t < PanelView::kNumTracks; ++t)
         paintTrackRow (g, view, t);
 }
 
 void MainPanelPainter::paintTrackRow (juce::Graphics& g, const PanelView& view, int track)
 {
-    const auto row = view.rowAreas[(size_t) track];
+    const auto& rects = view.layout.tracks[(size_t) track];
+    const auto row = rects.rowArea;
     const auto& s = view.snapshot;
-    const auto nameStrip = row.withWidth (64);
+    const auto nameStrip = rects.nameStrip;
     if (g.clipRegionIntersects (nameStrip))
     {
         g.setColour (s.laneActive[track] != 0 ? laneColour (track) : BruxColours::muted.withAlpha (0.6f));
@@ -396,7 +357,7 @@ void MainPanelPainter::paintTrackRow (juce::Graphics& g, const PanelView& view, 
 
 void MainPanelPainter::paintPattern (juce::Graphics& g, const PanelView& view, int track)
 {
-    const auto area = view.patternAreas[(size_t) track];
+    const auto area = view.layout.tracks[(size_t) track].patternArea;
     if (! g.clipRegionIntersects (area))
         return;
 
@@ -463,7 +424,7 @@ void MainPanelPainter::paintPattern (juce::Graphics& g, const PanelView& view, i
 
 void MainPanelPainter::paintTabBand (juce::Graphics& g, const PanelView& view)
 {
-    const auto band = view.tabArea;
+    const auto band = view.layout.tabArea;
     if (! g.clipRegionIntersects (band))
         return;
     drawPanelWithin (g, band);
@@ -472,38 +433,40 @@ void MainPanelPainter::paintTabBand (juce::Graphics& g, const PanelView& view)
     // the right for SLUMPA BANOR.
     g.setColour (BruxColours::muted);
     g.setFont (BruxFonts::regular (10.0f));
-    const int hintWidth = std::max (0, band.getWidth() - 24 - 316 - (view.currentTab == 1 ? 140 : 0));
+    const int hintWidth = std::max (0,
+                                    band.getWidth() - 24 - 316 - (view.currentTab == PanelLayout::lanesTab ? 140 : 0));
     g.drawText (
         sprak::trU (hintOf (view.currentTab)),
         Rectangle<int> (band.getX() + 328, band.getY() + 10, hintWidth, std::clamp (band.getHeight() - 20, 0, 24)),
         Justification::centredRight);
 
     g.setFont (BruxFonts::bold (10.0f));
-    if (view.currentTab == 2)
+    const auto& layout = view.layout;
+    if (view.currentTab == PanelLayout::messTab)
     {
-        const auto echoBox = view.ekoTidBox.bounds;
-        g.drawText (sprak::trU ("STÖK"), Rectangle<int> (view.krossKnob.bounds.getX(), view.laneArea.getY(), 200, 10),
+        const auto echoBox = layout.mess.ekoTidBox;
+        g.drawText (sprak::trU ("STÖK"), Rectangle<int> (layout.mess.krossKnob.getX(), layout.laneArea.getY(), 200, 10),
                     Justification::centredLeft);
-        g.drawText (sprak::trU ("DUB-EKO"), Rectangle<int> (echoBox.getX(), view.laneArea.getY(), 300, 10),
+        g.drawText (sprak::trU ("DUB-EKO"), Rectangle<int> (echoBox.getX(), layout.laneArea.getY(), 300, 10),
                     Justification::centredLeft);
         g.drawText (sprak::tr ("TID"), Rectangle<int> (echoBox.getX(), echoBox.getY() - 14, echoBox.getWidth(), 12),
                     Justification::centredLeft);
     }
 
-    for (int i = 0; i < PanelView::numBoxes; ++i)
+    // The boxes' labels, beside the boxes while DIRIGENT shows them.
+    if (view.currentTab != PanelLayout::conductorTab)
+        return;
+    for (int i = 0; i < PanelLayout::numBoxes; ++i)
     {
-        const auto& box = view.boxes[(size_t) i];
-        if (! box.visible)
-            continue;
-        g.drawText (sprak::trU (kBoxLabels[i]),
-                    Rectangle<int> (box.bounds.getX() - 64, box.bounds.getY(), 58, box.bounds.getHeight()),
+        const auto& box = layout.conductor.boxes[(size_t) i];
+        g.drawText (sprak::trU (kBoxLabels[i]), Rectangle<int> (box.getX() - 64, box.getY(), 58, box.getHeight()),
                     Justification::centredRight);
     }
 }
 
 void MainPanelPainter::paintStatus (juce::Graphics& g, const PanelView& view)
 {
-    if (! g.clipRegionIntersects (view.statusArea))
+    if (! g.clipRegionIntersects (view.layout.statusArea))
         return;
     g.setFont (BruxFonts::regular (11.0f));
     if (view.status.isEmpty())
@@ -511,11 +474,11 @@ void MainPanelPainter::paintStatus (juce::Graphics& g, const PanelView& view)
         g.setColour (BruxColours::muted);
         g.drawText (sprak::trU ("Fästen: ") + juce::String (view.snapshot.pinCount)
                         + sprak::trU ("  ·  Spola i Bitwig: samma seed ger alltid samma takt på samma ställe."),
-                    view.statusArea, Justification::centredLeft);
+                    view.layout.statusArea, Justification::centredLeft);
     }
     else
     {
         g.setColour (BruxColours::cold);
-        g.drawText (view.status, view.statusArea, Justification::centredLeft);
+        g.drawText (view.status, view.layout.statusArea, Justification::centredLeft);
     }
 }

@@ -3,10 +3,12 @@
 // control (header, arc display, track rows with their step patterns, the tab
 // band's hint line and labels, the status line). It paints from a plain view
 // of the panel, so it can be exercised without a panel or an editor: the
-// panel fills a PanelView from its members and calls MainPanelPainter::paint.
+// panel fills a PanelView from its layout and state and calls
+// MainPanelPainter::paint.
 
 #include "common/CoreTypes.h"
 #include "core/instrument/UiSnapshot.h"
+#include "ui/PanelLayout.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -14,42 +16,20 @@
 
 class BruxProcessor;
 
-/** The panel as the painter sees it: its areas, its view state and the values
+/** The panel as the painter sees it: its layout, its view state and the values
     of the processor it shows. Plain data, copied freely. */
 struct PanelView
 {
     static constexpr int kNumTracks = brux::kNumTracks;
+    static_assert (kNumTracks == PanelLayout::kNumTracks);
 
-    /** The combo boxes of the DIRIGENT tab whose labels are painted beside them,
-        in the order stil, kit, fras, längd, rot, kanaler. */
-    enum Box
-    {
-        stilBox,
-        kitBox,
-        frasBox,
-        langdBox,
-        rotBox,
-        kanalerBox,
-        numBoxes
-    };
-
-    struct Control
-    {
-        juce::Rectangle<int> bounds;
-        bool visible = false;
-    };
-
-    // ---- the panel's areas (computed by its resized) ---------------------------------
-    juce::Rectangle<int> bounds { 0, 0, 1260, 820 };
-    juce::Rectangle<int> headerArea, arcArea, tracksArea, tabArea, logoArea, statusArea, laneArea;
-    std::array<juce::Rectangle<int>, kNumTracks> rowAreas {};
-    std::array<juce::Rectangle<int>, kNumTracks> patternAreas {};
-    std::array<Control, numBoxes> boxes {}; // their labels are painted to their left
-    Control krossKnob;                      // STÖK tab: the "STÖK" heading starts at its x
-    Control ekoTidBox;                      // STÖK tab: "DUB-EKO" and "TID" are placed by it
+    // ---- where everything is (the panel's layout) -------------------------------------
+    // The painter paints the bands and strips; on DIRIGENT the box labels go
+    // left of the boxes, on STÖK the headings by KROSS and the echo's time box.
+    PanelLayout layout;
 
     // ---- the panel's view state ------------------------------------------------------
-    int currentTab = 0; // 0 DIRIGENT, 1 BANOR, 2 STÖK
+    int currentTab = PanelLayout::conductorTab;
     bool standalone = false;
     juce::String status;                     // the status line; empty shows the pin count and hint
     std::array<float, kNumTracks> meters {}; // decaying per-track peak levels of the poll
@@ -60,16 +40,13 @@ struct PanelView
     juce::String learnedName;  // the learned style's name, empty when there is none
 
     /** The processor's part: its snapshot, current kit, learned style name and
-        whether it runs stand-alone. Areas, tab, status and meters are left as
+        whether it runs stand-alone. Layout, tab, status and meters are left as
         they are (they belong to the panel). Message thread. */
     void takeFrom (const BruxProcessor& processor);
 
-    /** The panel's fixed layout for a 1260 × 820 panel showing `tab`, as the
-        panel's resized and showTab compute it (for painting without a panel). */
-    void useFixedLayout (bool standaloneLayout, int tab);
-
-    /** A view with the fixed layout, filled from the processor. */
-    static PanelView from (const BruxProcessor& processor, int tab = 0);
+    /** A view showing `tab` with the layout the panel would have, filled from
+        the processor (for painting without a panel). */
+    static PanelView from (const BruxProcessor& processor, int tab = PanelLayout::conductorTab);
 };
 
 /** Paints the main panel from a PanelView. Every step skips its work when it
