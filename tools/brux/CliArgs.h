@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,9 +56,10 @@ private:
     bool done = false;
 };
 
-// Strict number parsing: the whole text must be a finite decimal number
-// (no hexadecimal, no blanks).
-std::optional<double> parseNumber (const std::string& text);
+// A number as a person types it on the command line: the whole text must be
+// a finite decimal number, a '+' allowed in front, no blanks, no hexadecimal,
+// no "inf", nothing so small that it loses precision (brux::parseDecimal).
+std::optional<double> parseNumber (std::string_view text);
 double requireNumber (const std::string& option, const std::string& text, double lo, double hi);
 int requireInt (const std::string& option, const std::string& text, long long lo, long long hi);
 
