@@ -51,17 +51,17 @@ void BruxProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     state.appendChild (pluginRack.save(), nullptr);
 
-    juce::ValueTree ljud ("LJUD");
+    juce::ValueTree soundTree ("LJUD");
     for (int t = 0; t < brux::kNumTracks; ++t)
-        ljud.setProperty ("l" + juce::String (t), getSoundChoice (t), nullptr);
-    state.appendChild (ljud, nullptr);
+        soundTree.setProperty ("l" + juce::String (t), getSoundChoice (t), nullptr);
+    state.appendChild (soundTree, nullptr);
 
     if (const auto* style = getLearnedStyle())
     {
-        juce::ValueTree lard ("LARD");
+        juce::ValueTree styleTree ("LARD");
         for (const auto& [key, value] : brux::toProperties (*style))
-            lard.setProperty (juce::Identifier (key.c_str()), juce::String::fromUTF8 (value.c_str()), nullptr);
-        state.appendChild (lard, nullptr);
+            styleTree.setProperty (juce::Identifier (key.c_str()), juce::String::fromUTF8 (value.c_str()), nullptr);
+        state.appendChild (styleTree, nullptr);
     }
 
     juce::ValueTree pinsTree ("PINS");
@@ -125,15 +125,15 @@ void BruxProcessor::setStateInformation (const void* data, int sizeInBytes)
         pluginRack.restore (rackTree);
 
     // Learned style.
-    const auto lard = loaded.getChildWithName ("LARD");
+    const auto styleTree = loaded.getChildWithName ("LARD");
     bool restoredStyle = false;
-    if (lard.isValid())
+    if (styleTree.isValid())
     {
         brux::StyleProperties props;
-        for (int i = 0; i < lard.getNumProperties(); ++i)
+        for (int i = 0; i < styleTree.getNumProperties(); ++i)
         {
-            const auto key = lard.getPropertyName (i);
-            props.emplace_back (key.toString().toStdString(), lard.getProperty (key).toString().toStdString());
+            const auto key = styleTree.getPropertyName (i);
+            props.emplace_back (key.toString().toStdString(), styleTree.getProperty (key).toString().toStdString());
         }
         std::vector<std::string> rejected;
         auto style = brux::fromProperties (props, &rejected);
@@ -183,15 +183,15 @@ void BruxProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     // Track sounds last: the kit may depend on the restored parameters.
-    const auto ljud = loaded.getChildWithName ("LJUD");
+    const auto soundTree = loaded.getChildWithName ("LJUD");
     auto choices = trackSounds.choices();
-    if (ljud.isValid())
+    if (soundTree.isValid())
         for (int t = 0; t < brux::kNumTracks; ++t)
         {
             const juce::Identifier key ("l" + juce::String (t));
-            if (! ljud.hasProperty (key))
+            if (! soundTree.hasProperty (key))
                 continue;
-            const auto choice = ljud.getProperty (key).toString();
+            const auto choice = soundTree.getProperty (key).toString();
             if (choice.length() <= kMaxSoundChoiceLength)
                 choices[(size_t) t] = choice.toStdString();
         }

@@ -186,10 +186,10 @@ int runLearn (const std::vector<std::string>& args)
     if (! o.outStyle.empty())
     {
         // The same form the project state stores.
-        juce::XmlElement lard ("LARD");
+        juce::XmlElement styleElement ("LARD");
         for (const auto& [key, value] : props)
-            lard.setAttribute (juce::String (key), juce::String::fromUTF8 (value.c_str()));
-        const auto text = lard.toString();
+            styleElement.setAttribute (juce::String (key), juce::String::fromUTF8 (value.c_str()));
+        const auto text = styleElement.toString();
         writeWhole (o.outStyle, text.toRawUTF8(), text.getNumBytesAsUTF8(), "learn");
         std::cout << "wrote the style to " << o.outStyle << " (play it with --style " << o.outStyle << ")\n";
     }

@@ -3,7 +3,7 @@
 
 #include "CliArgs.h"
 #include "Commands.h"
-#include "OfflineHost.h"
+#include "SimulatedPlayHead.h"
 #include "SongOptions.h"
 #include "conductor/compose/Conductor.h"
 #include "conductor/style/PatternCodec.h"

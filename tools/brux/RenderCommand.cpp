@@ -3,7 +3,7 @@
 #include "CliArgs.h"
 #include "PartFile.h"
 #include "Commands.h"
-#include "OfflineHost.h"
+#include "SimulatedPlayHead.h"
 #include "SongOptions.h"
 
 #include "common/Names.h"

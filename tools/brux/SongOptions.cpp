@@ -53,15 +53,16 @@ brux::LearnedStyle readLearnedStyle (const std::string& path)
         throw CliError { "--style: " + path + " is too large to be a learned style" };
 
     const auto xml = juce::parseXML (file);
-    const juce::XmlElement* lard = nullptr;
+    const juce::XmlElement* styleElement = nullptr;
     if (xml != nullptr)
-        lard = xml->hasTagName ("LARD") ? xml.get() : xml->getChildByName ("LARD");
-    if (lard == nullptr)
+        styleElement = xml->hasTagName ("LARD") ? xml.get() : xml->getChildByName ("LARD");
+    if (styleElement == nullptr)
         throw CliError { "--style: " + path + " is not a learned style (write one with brux learn --out-style)" };
 
     StyleProperties props;
-    for (int i = 0; i < lard->getNumAttributes(); ++i)
-        props.emplace_back (lard->getAttributeName (i).toStdString(), lard->getAttributeValue (i).toStdString());
+    for (int i = 0; i < styleElement->getNumAttributes(); ++i)
+        props.emplace_back (styleElement->getAttributeName (i).toStdString(),
+                            styleElement->getAttributeValue (i).toStdString());
     std::vector<std::string> rejected;
     auto style = fromProperties (props, &rejected);
     bool hasPattern = false;
