@@ -31,7 +31,8 @@ std::string rangeText (const std::string& lo, const std::string& hi, Option::Pre
 }
 
 // Words of `text` filled into lines of at most kWidth characters; the first
-// line starts after `first` (already printed), the others after `indent`.
+// line goes on at `firstColumn` (what is left of it is printed already), the
+// others start after `indent` blanks.
 void printWrapped (std::ostream& out, const std::string& text, size_t firstColumn, size_t indent)
 {
     std::istringstream words (text);
