@@ -90,7 +90,7 @@ set(BRUX_HOSTING_DEFINITIONS
 # The window tests need a display and run in a program of their own.
 file(GLOB BRUX_HOSTING_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/hosting/*.cpp)
 list(FILTER BRUX_HOSTING_TEST_SOURCES EXCLUDE REGEX "/test_windows[^/]*\\.cpp$")
-brux_sanitizer_subset(BRUX_HOSTING_TEST_SOURCES HOSTING_TESTS)
+brux_sanitizer_subset(BRUX_HOSTING_TEST_SOURCES brux_hosting_tests hosting)
 add_executable(brux_hosting_tests ${BRUX_HOSTING_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/plugin/main.cpp)
 brux_link_shared_code(brux_hosting_tests)
 target_link_libraries(brux_hosting_tests PRIVATE brux_test_support GTest::gtest)
@@ -102,7 +102,7 @@ add_dependencies(brux_hosting_tests brux_hosting_fixtures BRUX_VST3)
 set(BRUX_HOSTING_TEST_HOME ${CMAKE_BINARY_DIR}/hosting-test-home)
 file(MAKE_DIRECTORY ${BRUX_HOSTING_TEST_HOME})
 gtest_discover_tests(brux_hosting_tests DISCOVERY_MODE PRE_TEST
-  PROPERTIES ENVIRONMENT "HOME=${BRUX_HOSTING_TEST_HOME}" LABELS hosting)
+  PROPERTIES ENVIRONMENT "HOME=${BRUX_HOSTING_TEST_HOME}" LABELS ${brux_hosting_tests_LABEL})
 
 # The command-line options --host and --fx.
 add_test(NAME hosting_cli

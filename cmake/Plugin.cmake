@@ -120,11 +120,12 @@ brux_link_shared_code(brux)
 # ---------------------------------------------------------------------------
 # Tests of the processor itself (no plug-in wrapper in between)
 file(GLOB BRUX_PLUGIN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/plugin/*.cpp)
-brux_sanitizer_subset(BRUX_PLUGIN_TEST_SOURCES PLUGIN_TESTS)
+brux_sanitizer_subset(BRUX_PLUGIN_TEST_SOURCES brux_plugin_tests plugin)
 add_executable(brux_plugin_tests ${BRUX_PLUGIN_TEST_SOURCES})
 brux_link_shared_code(brux_plugin_tests)
 target_link_libraries(brux_plugin_tests PRIVATE brux_test_support GTest::gtest)
-gtest_discover_tests(brux_plugin_tests DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(brux_plugin_tests DISCOVERY_MODE PRE_TEST
+  PROPERTIES LABELS ${brux_plugin_tests_LABEL})
 # Every test file of the processor, the editor and the host rack reads the
 # framework's headers through the processor's; parsing them is most of such a
 # file's compile time, so they are precompiled once here and the editor's and

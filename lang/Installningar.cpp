@@ -31,42 +31,42 @@ namespace
     locale query (which sets the environment's locale and leaves it set)
     has run in between: a host that formats numbers in the "C" locale must
     not start writing decimal commas because an editor opened. */
-class BevaraLocale
+class LocaleRestorer
 {
 public:
-    BevaraLocale()
+    LocaleRestorer()
     {
-        if (const char* nu = std::setlocale (LC_ALL, nullptr))
-            tidigare = nu;
+        if (const char* current = std::setlocale (LC_ALL, nullptr))
+            previous = current;
     }
 
-    ~BevaraLocale()
+    ~LocaleRestorer()
     {
-        if (! tidigare.empty())
-            std::setlocale (LC_ALL, tidigare.c_str());
+        if (! previous.empty())
+            std::setlocale (LC_ALL, previous.c_str());
     }
 
-    BevaraLocale (const BevaraLocale&) = delete;
-    BevaraLocale& operator= (const BevaraLocale&) = delete;
+    LocaleRestorer (const LocaleRestorer&) = delete;
+    LocaleRestorer& operator= (const LocaleRestorer&) = delete;
 
 private:
-    std::string tidigare;
+    std::string previous;
 };
 } // namespace
 
 bool systemetArEngelskt()
 {
-    const BevaraLocale bevara;
+    const LocaleRestorer restorer;
 
-    juce::String adressSprak;
+    juce::String addressLanguage;
     {
-        const BevaraLocale innan;
+        const LocaleRestorer aroundQuery;
         std::setlocale (LC_ALL, "");
-        if (const char* ab = nl_langinfo (_NL_ADDRESS_LANG_AB))
-            adressSprak = juce::String::fromUTF8 (ab);
+        if (const char* abbreviation = nl_langinfo (_NL_ADDRESS_LANG_AB))
+            addressLanguage = juce::String::fromUTF8 (abbreviation);
     }
 
-    if (adressSprak.startsWithIgnoreCase ("sv"))
+    if (addressLanguage.startsWithIgnoreCase ("sv"))
         return false;
 
     return ! juce::SystemStats::getDisplayLanguage().startsWith ("sv");

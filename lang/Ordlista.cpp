@@ -9,7 +9,7 @@
 namespace sprak
 {
 
-const Par kOrdlista[] = {
+const Translation kOrdlista[] = {
     // The about card: its headline and runs 1, 3, 4 and 5 of the story (run 2 is kKlubb, a name).
     { "Allt började på ett nedlagt båtvarv.", "It all began in a disused boatyard." },
     { "Mitt i nittiotalet stod jag varje lördag längst bak i en iskall verkstadshall vid vattnet, där man en gång "
@@ -274,19 +274,19 @@ const std::unordered_map<std::string, const char*>& karta()
     return k;
 }
 
-OmKortet omKortet()
+AboutCardTexts omKortet()
 {
     // The table's keys carry no outer blanks, so the blank that joins a run to
     // the next is added here; tr keeps it beside the English text.
-    auto run = [] (int rad, const char* efter) { return tr (juce::String::fromUTF8 (kOrdlista[rad].sv) + efter); };
-    OmKortet kort;
-    kort.rubrik = run (0, "");
-    kort.runs[0] = run (1, " ");
-    kort.runs[1] = juce::String::fromUTF8 (kKlubb);
-    kort.runs[2] = run (2, " ");
-    kort.runs[3] = run (3, " ");
-    kort.runs[4] = run (4, "");
-    return kort;
+    auto run = [] (int row, const char* joiner) { return tr (juce::String::fromUTF8 (kOrdlista[row].sv) + joiner); };
+    AboutCardTexts card;
+    card.rubrik = run (0, "");
+    card.runs[0] = run (1, " ");
+    card.runs[1] = juce::String::fromUTF8 (kKlubb);
+    card.runs[2] = run (2, " ");
+    card.runs[3] = run (3, " ");
+    card.runs[4] = run (4, "");
+    return card;
 }
 
 } // namespace sprak

@@ -8,11 +8,11 @@ namespace sprak
 
 namespace
 {
-void oversattBox (juce::ComboBox& box)
+void translateBox (juce::ComboBox& box)
 {
     // Taken before the items change: the box only counts an item as selected
     // while its label still shows that item's text.
-    const int valt = box.getSelectedId();
+    const int selectedId = box.getSelectedId();
 
     for (int i = 0; i < box.getNumItems(); ++i)
         box.changeItemText (box.getItemId (i), tr (box.getItemText (i)));
@@ -22,8 +22,8 @@ void oversattBox (juce::ComboBox& box)
 
     // Re-selecting by id shows the translated item without a text search, so
     // two items that read alike in English cannot swap the selection.
-    if (valt != 0)
-        box.setSelectedId (valt, juce::dontSendNotification);
+    if (selectedId != 0)
+        box.setSelectedId (selectedId, juce::dontSendNotification);
     else
         box.setText (tr (box.getText()), juce::dontSendNotification);
 }
@@ -34,20 +34,20 @@ void oversattAllt (juce::Component& root)
     if (! laddat() || ! lage())
         return;
 
-    if (auto* knapp = dynamic_cast<juce::Button*> (&root))
-        knapp->setButtonText (tr (knapp->getButtonText()));
+    if (auto* button = dynamic_cast<juce::Button*> (&root))
+        button->setButtonText (tr (button->getButtonText()));
 
-    if (auto* etikett = dynamic_cast<juce::Label*> (&root))
-        etikett->setText (tr (etikett->getText()), juce::dontSendNotification);
+    if (auto* label = dynamic_cast<juce::Label*> (&root))
+        label->setText (tr (label->getText()), juce::dontSendNotification);
 
     if (auto* box = dynamic_cast<juce::ComboBox*> (&root))
-        oversattBox (*box);
+        translateBox (*box);
 
-    if (auto* tips = dynamic_cast<juce::SettableTooltipClient*> (&root))
-        tips->setTooltip (tr (tips->getTooltip()));
+    if (auto* tooltipClient = dynamic_cast<juce::SettableTooltipClient*> (&root))
+        tooltipClient->setTooltip (tr (tooltipClient->getTooltip()));
 
-    for (auto* barn : root.getChildren())
-        oversattAllt (*barn);
+    for (auto* child : root.getChildren())
+        oversattAllt (*child);
 }
 
 } // namespace sprak

@@ -19,7 +19,7 @@ bool& laddat()
 
 namespace
 {
-const char* slaUpp (const juce::String& text)
+const char* lookUp (const juce::String& text)
 {
     const auto& k = karta();
     const auto it = k.find (text.toStdString());
@@ -39,18 +39,18 @@ juce::String english (const juce::String& text)
     if (text.isEmpty())
         return text;
 
-    if (const char* en = slaUpp (text))
+    if (const char* en = lookUp (text))
         return juce::String::fromUTF8 (en);
 
     // A key padded by its caller ("Bana " + n + " slumpad.") is found without
     // its blanks, and the blanks are put back around the English text.
-    const auto trimmad = text.trim();
-    if (trimmad.isNotEmpty() && trimmad != text)
+    const auto trimmed = text.trim();
+    if (trimmed.isNotEmpty() && trimmed != text)
     {
-        if (const char* en = slaUpp (trimmad))
+        if (const char* en = lookUp (trimmed))
         {
-            const int at = text.indexOf (trimmad);
-            return text.substring (0, at) + juce::String::fromUTF8 (en) + text.substring (at + trimmad.length());
+            const int at = text.indexOf (trimmed);
+            return text.substring (0, at) + juce::String::fromUTF8 (en) + text.substring (at + trimmed.length());
         }
     }
     return text;
@@ -78,9 +78,9 @@ bool vaxla()
 
     // Written before returning: the host may unload the plug-in right after
     // the click, and the next editor must open in the chosen language.
-    auto fil = oppnaInstallningar();
-    fil->setValue (kSprakNyckel, en ? "en" : "sv");
-    fil->saveIfNeeded();
+    auto file = oppnaInstallningar();
+    file->setValue (kSprakNyckel, en ? "en" : "sv");
+    file->saveIfNeeded();
     return en;
 }
 

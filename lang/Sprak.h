@@ -11,13 +11,13 @@ namespace sprak
 {
 
 /** One Swedish text and its English translation, both UTF-8. */
-struct Par
+struct Translation
 {
     const char* sv;
     const char* en;
 };
 
-extern const Par kOrdlista[];
+extern const Translation kOrdlista[];
 extern const int kOrdlistaSize;
 
 /** The table as a hash map from the Swedish UTF-8 bytes (first pair wins). */
@@ -58,14 +58,14 @@ public:
 
     /** The lit language's colour, the other one's, and the frame's. The
         editor passes its palette; the language code knows none. */
-    void setFarger (juce::Colour aktiv, juce::Colour inaktiv, juce::Colour ram);
+    void setFarger (juce::Colour active, juce::Colour inactive, juce::Colour frame);
 
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 
 private:
-    juce::Colour aktivFarg { 0xffffffff };
-    juce::Colour inaktivFarg { 0xff808080 };
-    juce::Colour ramFarg { 0xff404040 };
+    juce::Colour activeColour { 0xffffffff };
+    juce::Colour inactiveColour { 0xff808080 };
+    juce::Colour frameColour { 0xff404040 };
 };
 
 /** The club of the about card's story. A name, so it has no translation. */
@@ -74,11 +74,11 @@ extern const char* const kKlubb;
 /** The about card's texts, each translated on its own: the headline and the
     story's five runs. Runs 1, 3 and 5 are plain, 2 and 4 highlighted; they
     carry the blanks that join them, so they can be appended as they are. */
-struct OmKortet
+struct AboutCardTexts
 {
     juce::String rubrik;
     juce::String runs[5];
 };
-OmKortet omKortet();
+AboutCardTexts omKortet();
 
 } // namespace sprak

@@ -221,7 +221,7 @@ int32_t rollTrack (Random& r, int32_t target)
 // steps, hits, rate, depth (and its sign for Filter and Ton), rotate, decay;
 // the result's fields are in the order the parameters are written.
 template <class Random>
-LaneSettings rollBana (Random& r)
+LaneSettings rollLane (Random& r)
 {
     using namespace laneDice;
     LaneSettings s;
@@ -241,11 +241,11 @@ LaneSettings rollBana (Random& r)
 // New values for all lanes: n = 3..5 lanes are rolled into out[0..n-1] and
 // n is returned. The caller sets only the target of lanes n..7 to Av.
 template <class Random>
-int rollBanor (Random& r, LaneSettings (&out)[kNumBanor])
+int rollLanes (Random& r, LaneSettings (&out)[kNumBanor])
 {
     const int n = 3 + r.nextInt (3);
     for (int j = 0; j < n; ++j)
-        out[j] = rollBana (r);
+        out[j] = rollLane (r);
     return n;
 }
 

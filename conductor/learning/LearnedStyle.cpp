@@ -1,5 +1,7 @@
 #include "conductor/learning/LearnedStyle.h"
 
+#include "common/StrictNumber.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -40,24 +42,27 @@ std::string_view trim (std::string_view s)
     return s;
 }
 
-template <typename T>
-bool parseNumber (std::string_view text, T& out)
-{
-    text = trim (text);
-    if (text.empty())
-        return false;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars (first, last, out);
-    return ec == std::errc() && ptr == last;
-}
+// The numbers of a stored style are read as std::from_chars reads what
+// std::to_chars wrote: a '-' where needed, never a '+', leading zeros and a
+// denormal tolerated (brux::parseDecimal's default form); blanks and tabs
+// around a number are tolerated too.
+constexpr WholeNumberForm kWholeNumber { .minus = true };
 
 bool parseFloatIn (std::string_view text, double lo, double hi, float& out)
 {
-    double v = 0.0;
-    if (! parseNumber (text, v) || ! std::isfinite (v) || v < lo || v > hi)
+    const auto v = parseDecimal (trim (text));
+    if (! v || *v < lo || *v > hi)
         return false;
-    out = static_cast<float> (v);
+    out = static_cast<float> (*v);
+    return true;
+}
+
+bool parseIntIn (std::string_view text, int lo, int hi, int& out)
+{
+    const auto v = parseWholeNumber (trim (text), lo, hi, kWholeNumber);
+    if (! v)
+        return false;
+    out = static_cast<int> (*v);
     return true;
 }
 
@@ -360,7 +365,7 @@ LearnedStyle fromProperties (const StyleProperties& properties, std::vector<std:
         else if (key == "bpm")
         {
             int bpm = 0;
-            if (parseNumber (std::string_view (value), bpm) && bpm >= 1 && bpm <= 999)
+            if (parseIntIn (value, 1, 999, bpm))
                 out.setBpm (bpm);
             else
                 reject (key);
@@ -381,7 +386,7 @@ LearnedStyle fromProperties (const StyleProperties& properties, std::vector<std:
             int v[8] {};
             bool ok = splitFields (value, 8, fields);
             for (int i = 0; ok && i < 8; ++i)
-                ok = parseNumber (fields[static_cast<size_t> (i)], v[i]) && v[i] >= -128 && v[i] <= 127;
+                ok = parseIntIn (fields[static_cast<size_t> (i)], -128, 127, v[i]);
             if (! ok)
                 reject (key);
             for (int i = 0; ok && i < 8; ++i)

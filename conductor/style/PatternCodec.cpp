@@ -1,6 +1,7 @@
 #include "conductor/style/PatternCodec.h"
 
-#include <charconv>
+#include "common/StrictNumber.h"
+
 #include <cmath>
 
 namespace brux
@@ -14,14 +15,13 @@ int roundedPercent (float value, float scale)
     return static_cast<int> (std::nearbyint (product));
 }
 
+// A field of a pattern text: digits with an optional '-', as std::to_string
+// writes them (leading zeros tolerated), at most 20 characters.
 bool parseInt (std::string_view text, long long lo, long long hi, long long& out)
 {
-    if (text.empty() || text.size() > 20)
-        return false;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars (first, last, out);
-    return ec == std::errc() && ptr == last && out >= lo && out <= hi;
+    const auto v = parseWholeNumber (text, lo, hi, { .minus = true, .maxChars = 20 });
+    out = v.value_or (0);
+    return v.has_value();
 }
 } // namespace
 

@@ -41,7 +41,7 @@ Outcome LaneDice::randomizeBana (int lane, RandomSource& random)
 {
     if (lane < 0 || lane >= kNumBanor)
         return {};
-    writeLane (params, lane, rollBana (random));
+    writeLane (params, lane, rollLane (random));
     Outcome o;
     o.kind = OutcomeKind::laneRolled;
     o.lane = lane;
@@ -51,7 +51,7 @@ Outcome LaneDice::randomizeBana (int lane, RandomSource& random)
 Outcome LaneDice::randomizeBanor (RandomSource& random)
 {
     LaneSettings lanes[kNumBanor];
-    const int n = rollBanor (random, lanes);
+    const int n = rollLanes (random, lanes);
     for (int j = 0; j < n; ++j)
         writeLane (params, j, lanes[j]);
     for (int j = n; j < kNumBanor; ++j)

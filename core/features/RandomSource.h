@@ -4,7 +4,7 @@
 // in the framework's shared generator, tests a seeded one. The composition
 // itself never draws from here.
 //
-// brux::rollBana and brux::rollBanor (conductor/lanes/Lanes.h) take any
+// brux::rollLane and brux::rollLanes (conductor/lanes/Lanes.h) take any
 // generator with nextInt and nextFloat, so a RandomSource fits them too.
 
 #include "common/Random.h"

@@ -145,7 +145,7 @@ Outcome Spark::run (RandomSource& random)
         LaneSettings s;
         for (int roll = 0; roll < 200; ++roll)
         {
-            s = rollBana (random);
+            s = rollLane (random);
             const bool reachesLocked = s.track >= kNumTracks ? anyLocked : locked[s.track];
             if (! reachesLocked)
                 break;

@@ -7,6 +7,7 @@
 // clamped, a malformed pin or sound entry is skipped.
 
 #include "core/plugin/BruxProcessor.h"
+#include "common/StrictNumber.h"
 #include "conductor/style/PatternCodec.h"
 
 #include <algorithm>
@@ -20,18 +21,10 @@ constexpr int kMaxStateBytes = 16 * 1024 * 1024;
 constexpr int kMaxSoundChoiceLength = 256;
 constexpr int64_t kMaxPinBar = int64_t { 1 } << 40;
 
-bool parseInt64 (const juce::String& text, int64_t lo, int64_t hi, int64_t& out)
-{
-    const auto t = text.trim();
-    if (t.isEmpty() || t.length() > 20 || ! t.containsOnly ("-0123456789") || t.lastIndexOfChar ('-') > 0)
-        return false;
-    const auto v = t.getLargeIntValue();
-    if (juce::String (v) != t || v < lo || v > hi)
-        return false;
-    out = v;
-    return true;
-}
-
+// A parameter's value is read the framework's forgiving way, as it always
+// has been: the number at the front of the text counts ("0.5e" reads 0.5),
+// and a value that reads as something finite is then clamped to its range.
+// Not a strict reader on purpose, so it is not brux::parseDecimal.
 bool parseFinite (const juce::var& value, double& out)
 {
     if (value.isVoid())
@@ -58,17 +51,17 @@ void BruxProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     state.appendChild (pluginRack.save(), nullptr);
 
-    juce::ValueTree ljud ("LJUD");
+    juce::ValueTree soundTree ("LJUD");
     for (int t = 0; t < brux::kNumTracks; ++t)
-        ljud.setProperty ("l" + juce::String (t), getSoundChoice (t), nullptr);
-    state.appendChild (ljud, nullptr);
+        soundTree.setProperty ("l" + juce::String (t), getSoundChoice (t), nullptr);
+    state.appendChild (soundTree, nullptr);
 
     if (const auto* style = getLearnedStyle())
     {
-        juce::ValueTree lard ("LARD");
+        juce::ValueTree styleTree ("LARD");
         for (const auto& [key, value] : brux::toProperties (*style))
-            lard.setProperty (juce::Identifier (key.c_str()), juce::String::fromUTF8 (value.c_str()), nullptr);
-        state.appendChild (lard, nullptr);
+            styleTree.setProperty (juce::Identifier (key.c_str()), juce::String::fromUTF8 (value.c_str()), nullptr);
+        state.appendChild (styleTree, nullptr);
     }
 
     juce::ValueTree pinsTree ("PINS");
@@ -132,15 +125,15 @@ void BruxProcessor::setStateInformation (const void* data, int sizeInBytes)
         pluginRack.restore (rackTree);
 
     // Learned style.
-    const auto lard = loaded.getChildWithName ("LARD");
+    const auto styleTree = loaded.getChildWithName ("LARD");
     bool restoredStyle = false;
-    if (lard.isValid())
+    if (styleTree.isValid())
     {
         brux::StyleProperties props;
-        for (int i = 0; i < lard.getNumProperties(); ++i)
+        for (int i = 0; i < styleTree.getNumProperties(); ++i)
         {
-            const auto key = lard.getPropertyName (i);
-            props.emplace_back (key.toString().toStdString(), lard.getProperty (key).toString().toStdString());
+            const auto key = styleTree.getPropertyName (i);
+            props.emplace_back (key.toString().toStdString(), styleTree.getProperty (key).toString().toStdString());
         }
         std::vector<std::string> rejected;
         auto style = brux::fromProperties (props, &rejected);
@@ -168,9 +161,12 @@ void BruxProcessor::setStateInformation (const void* data, int sizeInBytes)
             if (! pin.hasType ("PIN") || records.size() >= (size_t) brux::kMaxPins * 4)
                 continue;
             brux::PinRecord record;
-            int64_t bar = 0;
-            bool ok = parseInt64 (pin.getProperty ("bar").toString(), 0, kMaxPinBar, bar);
-            record.bar = bar;
+            // This program writes a pin's bar as the number's own spelling;
+            // blanks around it are tolerated.
+            const auto bar = brux::parseWholeNumber (pin.getProperty ("bar").toString().trim().toStdString(), 0,
+                                                     kMaxPinBar, { .leadingZeros = false });
+            bool ok = bar.has_value();
+            record.bar = bar.value_or (0);
             for (int t = 0; ok && t < brux::kNumTracks; ++t)
             {
                 const auto text = pin.getProperty ("l" + juce::String (t)).toString();
@@ -187,15 +183,15 @@ void BruxProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     // Track sounds last: the kit may depend on the restored parameters.
-    const auto ljud = loaded.getChildWithName ("LJUD");
+    const auto soundTree = loaded.getChildWithName ("LJUD");
     auto choices = trackSounds.choices();
-    if (ljud.isValid())
+    if (soundTree.isValid())
         for (int t = 0; t < brux::kNumTracks; ++t)
         {
             const juce::Identifier key ("l" + juce::String (t));
-            if (! ljud.hasProperty (key))
+            if (! soundTree.hasProperty (key))
                 continue;
-            const auto choice = ljud.getProperty (key).toString();
+            const auto choice = soundTree.getProperty (key).toString();
             if (choice.length() <= kMaxSoundChoiceLength)
                 choices[(size_t) t] = choice.toStdString();
         }

@@ -123,6 +123,20 @@ for cmd in render bars events params samples export-midi learn; do
   grep -q "brux $cmd" "$WORK/help" || fail "$cmd --help does not show its usage"
 done
 "$BRUX" --version | grep -Eq '^brux [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version"
+# A command's help lists each of its options with its value, range and
+# default, and the options it lists are the ones it takes.
+"$BRUX" render --help > "$WORK/help"
+for option in "--bars N" "--bpm T" "--rate R" "--block B" "--param ID=VALUE" "--style FILE" "--sound T=NAME" \
+              "--host T=PATH.vst3" "--fx T=PATH.vst3" "--state FILE" "--save-state FILE" "--out FILE.wav"; do
+  grep -q -- "^      $option " "$WORK/help" || fail "render --help does not list $option"
+done
+grep -q -- "--rate R .*8000\.\.384000, default 48000" "$WORK/help" || fail "render --help does not give --rate's range"
+"$BRUX" bars --help | grep -q -- "--bpm" && fail "bars --help lists --bpm, which bars refuses"
+expect_error "bars with --bpm" "$BRUX" bars --bpm 120 --from 0 --count 1
+grep -q 'bars: unknown option "--bpm"' "$WORK/stderr" || fail "bars --bpm: $(cat "$WORK/stderr")"
+# Required options are named together, also when one of them is given.
+expect_error "bars without --count" "$BRUX" bars --from 0
+grep -q "bars: --from F and --count N are required" "$WORK/stderr" || fail "bars --from: $(cat "$WORK/stderr")"
 
 # Nothing left behind: an interrupted render removes its part file, and one
 # that does not fit on the volume is refused before it starts.

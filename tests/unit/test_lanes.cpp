@@ -820,7 +820,7 @@ TEST (LanesDice, DrawOrderAndWeightBoundaries)
     // of 4 -> 4; rate draw 101 -> the last entry, "5-del"; depth 0.35 + 0.55 * 0.5;
     // sign draw 0.2 < 0.35 -> negative; rotate draw 7 of 8; decay 0.1 + 0.5 * 0.4.
     ScriptedRandom r { { 18, 11, 2, 3, 101, 0.5, 0.2, 7, 0.4 } };
-    const LaneSettings s = rollBana (r);
+    const LaneSettings s = rollLane (r);
     EXPECT_EQ (s.target, BanaFilter);
     EXPECT_EQ (s.track, kAllTracks);
     EXPECT_EQ (s.steps, 8);
@@ -834,7 +834,7 @@ TEST (LanesDice, DrawOrderAndWeightBoundaries)
     // Eko-kast (draw 17) has no sign draw; steps 5 gives hits from 1 + nextInt(2);
     // rate draw 39 is still "1/16", 40 is "1/8".
     ScriptedRandom e { { 17, 0, 0, 1, 40, 0.0, 4, 0.99 } };
-    const LaneSettings k = rollBana (e);
+    const LaneSettings k = rollLane (e);
     EXPECT_EQ (k.target, BanaEkoKast);
     EXPECT_EQ (k.track, Stab);
     EXPECT_EQ (k.steps, 5);
@@ -846,7 +846,7 @@ TEST (LanesDice, DrawOrderAndWeightBoundaries)
 
     // The last target, Rotera nästa (draw 95), uses the macro track table.
     ScriptedRandom m { { 95, 9, 9, 0, 0, 0.9, 0, 0.0 } };
-    const LaneSettings rn = rollBana (m);
+    const LaneSettings rn = rollLane (m);
     EXPECT_EQ (rn.target, BanaRoteraNasta);
     EXPECT_EQ (rn.track, Hat);
     EXPECT_EQ (rn.steps, 16);
@@ -861,7 +861,7 @@ TEST (LanesDice, RolledLanesAreAlwaysPlayableAndBanorActivatesThreeToFive)
     for (int i = 0; i < 2000; ++i)
     {
         LaneSettings out[kNumBanor];
-        const int n = rollBanor (r, out);
+        const int n = rollLanes (r, out);
         ASSERT_GE (n, 3);
         ASSERT_LE (n, 5);
         ++seen[n];

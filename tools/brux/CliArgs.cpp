@@ -1,27 +1,17 @@
 #include "CliArgs.h"
 
+#include "common/StrictNumber.h"
 #include "core/params/ParameterTable.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
+#include <limits>
 
 namespace brux::cli
 {
 
-std::optional<double> parseNumber (const std::string& text)
+std::optional<double> parseNumber (std::string_view text)
 {
-    // strtod also reads hexadecimal, "inf" and leading blanks; a parameter
-    // value is plain decimal.
-    if (text.empty() || text.find_first_not_of ("0123456789+-.eE") != std::string::npos)
-        return std::nullopt;
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod (begin, &end);
-    if (end != begin + text.size() || errno == ERANGE || ! std::isfinite (v))
-        return std::nullopt;
-    return v;
+    return parseDecimal (text, { .plus = true, .underflow = Underflow::refused });
 }
 
 double requireNumber (const std::string& option, const std::string& text, double lo, double hi)
@@ -53,11 +43,12 @@ ParamSetting parseParamSetting (const std::string& text)
 
 namespace
 {
-bool isWholeNumber (const std::string& text)
+// A whole number as a person types it for a whole-number parameter or a
+// choice index: digits with an optional sign, at most 11 characters.
+std::optional<long long> parseWholeSetting (const std::string& text)
 {
-    const size_t digits = (! text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-    return text.size() > digits && text.find_first_not_of ("0123456789", digits) == std::string::npos
-           && text.size() < 12;
+    return parseWholeNumber (text, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
+                             { .minus = true, .plus = true, .maxChars = 11 });
 }
 
 std::string numberText (float v)
@@ -82,8 +73,8 @@ float resolveParam (const ParamSetting& p)
             throw CliError { where + ": \"" + p.value + "\" is not a number" };
         value = static_cast<float> (*v);
     }
-    else if (isWholeNumber (p.value))
-        value = static_cast<float> (std::stoll (p.value));
+    else if (const auto whole = parseWholeSetting (p.value))
+        value = static_cast<float> (*whole);
     else if (spec.kind == param::Kind::choice)
     {
         const auto asked = juce::String::fromUTF8 (p.value.c_str()).trim();
@@ -93,11 +84,13 @@ float resolveParam (const ParamSetting& p)
         for (size_t i = 0; i < spec.choices.size() && found < 0; ++i)
         {
             const auto name = juce::String::fromUTF8 (spec.choices[i].c_str());
-            if (asked.equalsIgnoreCase (name) || asked.equalsIgnoreCase (name.upToFirstOccurrenceOf (" (", false, false)))
+            if (asked.equalsIgnoreCase (name)
+                || asked.equalsIgnoreCase (name.upToFirstOccurrenceOf (" (", false, false)))
                 found = static_cast<int> (i);
         }
         if (found < 0)
-            throw CliError { where + ": \"" + p.value + "\" is neither a choice index nor a choice name (see brux params)" };
+            throw CliError { where + ": \"" + p.value
+                             + "\" is neither a choice index nor a choice name (see brux params)" };
         value = static_cast<float> (found);
     }
     else

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,41 +24,10 @@ struct Interrupted
     int signal = 0;
 };
 
-// A file written under "NAME.part" next to its target and moved into place
-// only when complete, so a failed or interrupted write never leaves a
-// partial file under the real name, and the part file goes with it.
-class PartFile
-{
-public:
-    explicit PartFile (const juce::File& targetFile)
-        : target (targetFile), part (targetFile.getSiblingFile (targetFile.getFileName() + ".part"))
-    {
-    }
-    ~PartFile()
-    {
-        if (! done)
-            part.deleteFile();
-    }
-    PartFile (const PartFile&) = delete;
-    PartFile& operator= (const PartFile&) = delete;
-
-    const juce::File& file() const noexcept { return part; }
-
-    // Moves the part file onto the target; false when that fails.
-    bool commit()
-    {
-        done = part.moveFileTo (target);
-        return done;
-    }
-
-private:
-    juce::File target, part;
-    bool done = false;
-};
-
-// Strict number parsing: the whole text must be a finite decimal number
-// (no hexadecimal, no blanks).
-std::optional<double> parseNumber (const std::string& text);
+// A number as a person types it on the command line: the whole text must be
+// a finite decimal number, a '+' allowed in front, no blanks, no hexadecimal,
+// no "inf", nothing so small that it loses precision (brux::parseDecimal).
+std::optional<double> parseNumber (std::string_view text);
 double requireNumber (const std::string& option, const std::string& text, double lo, double hi);
 int requireInt (const std::string& option, const std::string& text, long long lo, long long hi);
 

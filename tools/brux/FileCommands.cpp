@@ -2,6 +2,7 @@
 // terminal.
 
 #include "CliArgs.h"
+#include "PartFile.h"
 #include "Commands.h"
 #include "SongOptions.h"
 #include "core/plugin/BruxProcessor.h"
@@ -28,48 +29,55 @@ void writeWhole (const std::string& path, const void* data, size_t size, const s
     if (! part.file().replaceWithData (data, size) || ! part.commit())
         throw CliError { what + ": cannot write " + path };
 }
-} // namespace
 
-int runExportMidi (const std::vector<std::string>& args)
+struct ExportOptions
 {
     int bars = 0;
     std::string out;
     SongOptions song;
-    for (size_t i = 0; i < args.size(); ++i)
-    {
-        const auto& a = args[i];
-        const auto next = [&]() -> const std::string&
+};
+
+OptionTable exportMidiTable (ExportOptions& o)
+{
+    using Presence = Option::Presence;
+    return {
+        "export-midi",
+        "Writes the song the settings compose, N bars from bar 0, as a standard MIDI file: format 1, 960 ticks per "
+        "quarter note, a tempo track and one named track per instrument (KICK..STAB), with swing, micro timing, "
+        "gate lengths and the modulation lanes' stutters and transpositions.",
         {
-            if (i + 1 >= args.size())
-                throw CliError { a + " needs a value" };
-            return args[++i];
-        };
-        if (a == "--bars")
-            bars = requireInt (a, next(), 1, 65536);
-        else if (song.take (a, next))
-            continue;
-        else if (a == "--out")
-            out = next();
-        else
-            throw CliError { "export-midi: unknown option \"" + a + "\"" };
-    }
-    if (bars == 0 || out.empty())
-        throw CliError { "export-midi: --bars N and --out FILE.mid are required" };
+            wholeNumberOption ("--bars", "N", 1, 65536, o.bars, "Bars to write, from bar 0.", Presence::required),
+            o.song.tempoOption(),
+            o.song.paramOption(),
+            o.song.styleOption(),
+            textOption ("--out", "FILE.mid", o.out, "The MIDI file to write.", Presence::required),
+        },
+    };
+}
+
+OptionTable exportMidiHelp()
+{
+    static ExportOptions unused;
+    return exportMidiTable (unused);
+}
+
+int runExportMidi (const std::vector<std::string>& args)
+{
+    ExportOptions o;
+    exportMidiTable (o).parse (args);
 
     BruxProcessor proc;
-    song.applyTo (proc);
-    const double bpm = song.tempo();
-    const auto bytes = proc.exportMidi (bars, bpm);
+    o.song.applyTo (proc);
+    const double bpm = o.song.tempo();
+    const auto bytes = proc.exportMidi (o.bars, bpm);
     if (! bytes)
         throw CliError { "export-midi: the song could not be written as MIDI" };
-    writeWhole (out, bytes->data(), bytes->size(), "export-midi");
-    std::cout << "wrote " << bars << " bars at " << juce::String (bpm, 1) << " BPM to " << out << " (" << bytes->size()
-              << " bytes)\n";
+    writeWhole (o.out, bytes->data(), bytes->size(), "export-midi");
+    std::cout << "wrote " << o.bars << " bars at " << juce::String (bpm, 1) << " BPM to " << o.out << " ("
+              << bytes->size() << " bytes)\n";
     return 0;
 }
 
-namespace
-{
 // MIDI loops are small; anything larger is not one.
 constexpr juce::int64 kMaxLoopBytes = 2 * 1024 * 1024;
 
@@ -110,30 +118,45 @@ std::string readable (const std::string& value)
         }
     return parts.joinIntoString (",").toStdString();
 }
-} // namespace
 
-int runLearn (const std::vector<std::string>& args)
+struct LearnOptions
 {
     juce::Array<juce::File> files;
     std::string outStyle;
-    for (size_t i = 0; i < args.size(); ++i)
-    {
-        if (args[i] == "--out-style")
-        {
-            if (i + 1 >= args.size())
-                throw CliError { "--out-style needs a file" };
-            outStyle = args[++i];
-        }
-        else if (args[i].rfind ("--", 0) == 0)
-            throw CliError { "learn: unknown option \"" + args[i] + "\"" };
-        else
-            files.add (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (args[i])));
-    }
-    if (files.isEmpty())
+};
+
+OptionTable learnTable (LearnOptions& o)
+{
+    Option outStyle = textOption ("--out-style", "FILE", o.outStyle,
+                                  "Also writes the style to FILE, which render, bars, events and export-midi play "
+                                  "with --style FILE.");
+    outStyle.needs = "a file";
+    return { "learn",
+             "Learns a style from one or more MIDI loops and prints it: the six patterns in the step-letter "
+             "language with their slots, tempo, swing, micro timing, track weights and scale. Files that cannot be "
+             "read are named with the reason on stderr; when none can be read, the exit status is 2.",
+             { outStyle },
+             OptionTable::Missing::allTogether,
+             "FILE.mid...",
+             [&o] (const std::string& path)
+             { o.files.add (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path))); } };
+}
+
+OptionTable learnHelp()
+{
+    static LearnOptions unused;
+    return learnTable (unused);
+}
+
+int runLearn (const std::vector<std::string>& args)
+{
+    LearnOptions o;
+    learnTable (o).parse (args);
+    if (o.files.isEmpty())
         throw CliError { "learn: give one or more MIDI files" };
 
     std::vector<std::pair<std::string, juce::MemoryBlock>> loops;
-    for (const auto& f : files)
+    for (const auto& f : o.files)
     {
         juce::MemoryBlock bytes;
         if (const auto why = unreadable (f, bytes))
@@ -160,17 +183,21 @@ int runLearn (const std::vector<std::string>& args)
         if (key == "bpm" || key == "swing" || key == "micro" || key == "weights" || key == "scale")
             std::cout << juce::String (key).paddedRight (' ', 8) << readable (value) << "\n";
 
-    if (! outStyle.empty())
+    if (! o.outStyle.empty())
     {
         // The same form the project state stores.
-        juce::XmlElement lard ("LARD");
+        juce::XmlElement styleElement ("LARD");
         for (const auto& [key, value] : props)
-            lard.setAttribute (juce::String (key), juce::String::fromUTF8 (value.c_str()));
-        const auto text = lard.toString();
-        writeWhole (outStyle, text.toRawUTF8(), text.getNumBytesAsUTF8(), "learn");
-        std::cout << "wrote the style to " << outStyle << " (play it with --style " << outStyle << ")\n";
+            styleElement.setAttribute (juce::String (key), juce::String::fromUTF8 (value.c_str()));
+        const auto text = styleElement.toString();
+        writeWhole (o.outStyle, text.toRawUTF8(), text.getNumBytesAsUTF8(), "learn");
+        std::cout << "wrote the style to " << o.outStyle << " (play it with --style " << o.outStyle << ")\n";
     }
     return 0;
 }
+} // namespace
+
+const Command kExportMidi { "export-midi", exportMidiHelp, runExportMidi };
+const Command kLearn { "learn", learnHelp, runLearn };
 
 } // namespace brux::cli

@@ -3,7 +3,7 @@
 
 #include "CliArgs.h"
 #include "Commands.h"
-#include "OfflineHost.h"
+#include "SimulatedPlayHead.h"
 #include "SongOptions.h"
 #include "conductor/compose/Conductor.h"
 #include "conductor/style/PatternCodec.h"
@@ -25,61 +25,58 @@ std::string fmt (double v)
 struct InspectOptions
 {
     SongOptions song;
-    long long from = 0, count = 0, bars = 0;
+    int from = 0, count = 0, bars = 0;
     double rate = 48000.0;
     int block = 512;
-    bool haveFrom = false, haveCount = false, haveBars = false, haveRate = false, haveBlock = false;
 };
 
-InspectOptions parse (const std::string& command, const std::vector<std::string>& args)
+OptionTable barsTable (InspectOptions& o)
 {
-    InspectOptions o;
-    for (size_t i = 0; i < args.size(); ++i)
-    {
-        const auto& a = args[i];
-        const auto next = [&]() -> const std::string&
+    using Presence = Option::Presence;
+    return {
+        "bars",
+        "Composes from bar 0 with the settings those parameter values give and prints bars F..F+N-1, one JSON "
+        "object per line: style, phase, energy, arc position, key offset, cut track, density, drifts, track gates, "
+        "each track's live pattern (length, then \";step,velocity,open,P,M,interval\" per sounding step) and the "
+        "four sound macros of each track.",
         {
-            if (i + 1 >= args.size())
-                throw CliError { a + " needs a value" };
-            return args[++i];
-        };
-        if (a != "--bpm" && o.song.take (a, next))
-            continue;
-        else if (command == "events" && a == "--bpm")
-            o.song.take (a, next);
-        else if (command == "bars" && a == "--from")
+            o.song.paramOption(),
+            o.song.styleOption(),
+            wholeNumberOption ("--from", "F", 0, 1000000, o.from, "The first bar printed.", Presence::required),
+            wholeNumberOption ("--count", "N", 1, 1000000, o.count, "Bars printed.", Presence::required),
+        },
+    };
+}
+
+OptionTable eventsTable (InspectOptions& o)
+{
+    using Presence = Option::Presence;
+    return {
+        "events",
+        "Runs the instrument with a host playing from 0 in blocks of B samples until N bars are reached, and "
+        "prints every note event that reaches the mixer as one JSON object per line: absolute sample, track, note, "
+        "velocity, open flag, gate length.",
         {
-            o.from = requireInt (a, next(), 0, 1000000);
-            o.haveFrom = true;
-        }
-        else if (command == "bars" && a == "--count")
-        {
-            o.count = requireInt (a, next(), 1, 1000000);
-            o.haveCount = true;
-        }
-        else if (command == "events" && a == "--bars")
-        {
-            o.bars = requireInt (a, next(), 1, 100000);
-            o.haveBars = true;
-        }
-        else if (command == "events" && a == "--rate")
-        {
-            o.rate = requireNumber (a, next(), 8000.0, 384000.0);
-            o.haveRate = true;
-        }
-        else if (command == "events" && a == "--block")
-        {
-            o.block = requireInt (a, next(), 1, 512);
-            o.haveBlock = true;
-        }
-        else
-            throw CliError { command + ": unknown option \"" + a + "\"" };
-    }
-    if (command == "bars" && ! (o.haveFrom && o.haveCount))
-        throw CliError { "bars: --from F and --count N are required" };
-    if (command == "events" && ! (o.haveBars && o.haveRate && o.haveBlock))
-        throw CliError { "events: --bars N, --rate R and --block B are required" };
-    return o;
+            o.song.paramOption(),
+            o.song.styleOption(),
+            wholeNumberOption ("--bars", "N", 1, 100000, o.bars, "Bars to play.", Presence::required),
+            numberOption ("--rate", "R", 8000.0, 384000.0, o.rate, "The sample rate in Hz.", Presence::required),
+            o.song.tempoOption(),
+            wholeNumberOption ("--block", "B", 1, 512, o.block, "Samples per host block.", Presence::required),
+        },
+    };
+}
+
+OptionTable barsHelp()
+{
+    static InspectOptions unused;
+    return barsTable (unused);
+}
+
+OptionTable eventsHelp()
+{
+    static InspectOptions unused;
+    return eventsTable (unused);
 }
 
 void printBar (const BarState& s)
@@ -126,11 +123,11 @@ void printEvent (void*, int64_t sample, const Event& e)
     std::printf ("{\"sample\":%lld,\"lane\":%d,\"note\":%d,\"velocity\":%s,\"open\":%d,\"length\":%d}\n",
                  static_cast<long long> (sample), e.lane, e.note, fmt (e.velocity).c_str(), e.open ? 1 : 0, e.length);
 }
-} // namespace
 
 int runBars (const std::vector<std::string>& args)
 {
-    const InspectOptions o = parse ("bars", args);
+    InspectOptions o;
+    barsTable (o).parse (args);
     BruxProcessor proc;
     o.song.applyTo (proc);
 
@@ -151,7 +148,8 @@ int runBars (const std::vector<std::string>& args)
 
 int runEvents (const std::vector<std::string>& args)
 {
-    const InspectOptions o = parse ("events", args);
+    InspectOptions o;
+    eventsTable (o).parse (args);
     BruxProcessor proc;
     o.song.applyTo (proc);
     const double bpm = o.song.tempo();
@@ -179,5 +177,9 @@ int runEvents (const std::vector<std::string>& args)
     std::fflush (stdout);
     return 0;
 }
+} // namespace
+
+const Command kBars { "bars", barsHelp, runBars };
+const Command kEvents { "events", eventsHelp, runEvents };
 
 } // namespace brux::cli

@@ -68,46 +68,48 @@ std::vector<int> parseStyles (const std::string& text)
     return out;
 }
 
+OptionTable mixCheckTable (MixOptions& o)
+{
+    return {
+        "mixcheck",
+        "Measures the balance of the default mix: for every style and seed it plays the instrument at its default "
+        "settings once per track with the other tracks' levels at 0, and prints each track's RMS in dBFS over the "
+        "measured bars in which the track plays: the median per style and the seeds where the kick does not lead, "
+        "where the hats sit more than 18 dB under it, or where a track is more than 1 dB above it. Exit status 1 "
+        "when a seed is out of balance.",
+        {
+            wholeNumberOption ("--seeds", "N", 1, 9999, o.seeds, "Seeds per style."),
+            wholeNumberOption ("--first-seed", "S", 1, 9999, o.firstSeed, "The first seed."),
+            { "--styles", "A,B,...", "The styles measured, as indices 0..15 (default all 16).",
+              [&o] (const std::string& v) { o.styles = parseStyles (v); } },
+            { "--bars", "F-T", "The bars measured, from F to T (default 16-48).",
+              [&o] (const std::string& v)
+              {
+                  const auto dash = v.find ('-');
+                  if (dash == std::string::npos)
+                      throw CliError { "--bars: expected FROM-TO, e.g. 16-48" };
+                  o.fromBar = requireInt ("--bars", v.substr (0, dash), 1, 10000);
+                  o.toBar = requireInt ("--bars", v.substr (dash + 1), o.fromBar + 1, 10001);
+              } },
+            numberOption ("--bpm", "T", 80.0, 160.0, o.bpm, "The tempo in BPM."),
+            numberOption ("--rate", "R", 22050.0, 192000.0, o.rate, "The sample rate in Hz."),
+            wholeNumberOption ("--jobs", "J", 1, 64, o.jobs, "Renders run at a time."),
+            switchOption ("--kits", o.perKit, "Adds the loudness per kit."),
+            switchOption ("--each", o.perSeed, "Adds a line per seed."),
+        },
+    };
+}
+
+OptionTable mixCheckHelp()
+{
+    static MixOptions unused;
+    return mixCheckTable (unused);
+}
+
 MixOptions parseMixCheck (const std::vector<std::string>& args)
 {
     MixOptions o;
-    for (size_t i = 0; i < args.size(); ++i)
-    {
-        const auto& a = args[i];
-        const auto next = [&]() -> const std::string&
-        {
-            if (i + 1 >= args.size())
-                throw CliError { a + " needs a value" };
-            return args[++i];
-        };
-        if (a == "--seeds")
-            o.seeds = requireInt (a, next(), 1, 9999);
-        else if (a == "--first-seed")
-            o.firstSeed = requireInt (a, next(), 1, 9999);
-        else if (a == "--styles")
-            o.styles = parseStyles (next());
-        else if (a == "--bpm")
-            o.bpm = requireNumber (a, next(), 80.0, 160.0);
-        else if (a == "--bars")
-        {
-            const std::string v = next();
-            const auto dash = v.find ('-');
-            if (dash == std::string::npos)
-                throw CliError { "--bars: expected FROM-TO, e.g. 16-48" };
-            o.fromBar = requireInt (a, v.substr (0, dash), 1, 10000);
-            o.toBar = requireInt (a, v.substr (dash + 1), o.fromBar + 1, 10001);
-        }
-        else if (a == "--rate")
-            o.rate = requireNumber (a, next(), 22050.0, 192000.0);
-        else if (a == "--jobs")
-            o.jobs = requireInt (a, next(), 1, 64);
-        else if (a == "--kits")
-            o.perKit = true;
-        else if (a == "--each")
-            o.perSeed = true;
-        else
-            throw CliError { "mixcheck: unknown option \"" + a + "\"" };
-    }
+    mixCheckTable (o).parse (args);
     if (o.firstSeed + o.seeds - 1 > 9999)
         throw CliError { "mixcheck: seeds run past 9999" };
     if (o.styles.empty())
@@ -196,8 +198,14 @@ class FlushDenormals
 {
 public:
 #if defined(__SSE__)
-    FlushDenormals() : saved (_mm_getcsr()) { _mm_setcsr (saved | 0x8040); }
-    ~FlushDenormals() { _mm_setcsr (saved); }
+    FlushDenormals() : saved (_mm_getcsr())
+    {
+        _mm_setcsr (saved | 0x8040);
+    }
+    ~FlushDenormals()
+    {
+        _mm_setcsr (saved);
+    }
 
 private:
     unsigned saved;
@@ -256,8 +264,8 @@ SoloResult playSolo (const MixOptions& o, const Job& job)
             const int bar = (int) std::floor ((double) (pos + i) / framesPerBar) - o.fromBar;
             if (bar < 0 || bar >= bars)
                 continue;
-            r.energy[(size_t) bar] += 0.5 * ((double) left[(size_t) i] * left[(size_t) i]
-                                             + (double) right[(size_t) i] * right[(size_t) i]);
+            r.energy[(size_t) bar] += 0.5
+                * ((double) left[(size_t) i] * left[(size_t) i] + (double) right[(size_t) i] * right[(size_t) i]);
             ++r.frames[(size_t) bar];
             if (r.kit[(size_t) bar] < 0)
                 r.kit[(size_t) bar] = sounds.currentKit();
@@ -319,7 +327,6 @@ Verdict judge (const std::array<double, kNumTracks>& db)
     v.hatsHeard = ! std::isfinite (db[Hat]) || kick - db[Hat] <= 18.0;
     return v;
 }
-} // namespace
 
 int runMixCheck (const std::vector<std::string>& args)
 {
@@ -466,5 +473,8 @@ int runMixCheck (const std::vector<std::string>& args)
                  balanced ? "balanced" : "out of balance", leads, runs, heard, hatRuns, above, runs);
     return balanced ? 0 : 1;
 }
+} // namespace
+
+const Command kMixCheck { "mixcheck", mixCheckHelp, runMixCheck };
 
 } // namespace brux::cli

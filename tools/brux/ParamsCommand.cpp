@@ -39,12 +39,18 @@ std::string describe (const param::Spec& s)
     }
     return {};
 }
-} // namespace
+
+OptionTable paramsHelp()
+{
+    return { "params",
+             "Lists every parameter, one per line: id, name, kind, range, default and unit; a choice parameter lists "
+             "each index with its name below it.",
+             {} };
+}
 
 int runParams (const std::vector<std::string>& args)
 {
-    if (! args.empty())
-        throw CliError { "params: unknown option \"" + args.front() + "\"" };
+    paramsHelp().parse (args);
     std::printf ("%-12s %-20s %s\n", "ID", "NAME", "VALUES");
     for (const auto& s : param::table())
     {
@@ -54,5 +60,8 @@ int runParams (const std::vector<std::string>& args)
     }
     return 0;
 }
+} // namespace
+
+const Command kParams { "params", paramsHelp, runParams };
 
 } // namespace brux::cli

@@ -1,8 +1,9 @@
 // brux render: plays the instrument offline from bar 0 and writes a WAV file.
 
 #include "CliArgs.h"
+#include "PartFile.h"
 #include "Commands.h"
-#include "OfflineHost.h"
+#include "SimulatedPlayHead.h"
 #include "SongOptions.h"
 
 #include "common/Names.h"
@@ -105,48 +106,46 @@ juce::PluginDescription describeHosted (const HostRack& rack, const HostedPlugin
                      + (p.isEffect ? " is an instrument; give it with --host" : " is an effect; give it with --fx") };
 }
 
-RenderOptions parseRender (const std::vector<std::string>& args)
+OptionTable renderTable (RenderOptions& o)
 {
-    RenderOptions o;
-    bool haveBars = false;
-    for (size_t i = 0; i < args.size(); ++i)
-    {
-        const auto& a = args[i];
-        const auto next = [&]() -> const std::string&
+    using Presence = Option::Presence;
+    const auto hosted = [&o] (const std::string& option, const std::string& text)
+    { o.plugins.push_back (parseHosted (option, text)); };
+    return {
+        "render",
+        "Plays the instrument from bar 0 with a simulated host transport and writes N bars as a 24-bit stereo WAV "
+        "file. Renders over 1 GB say their size first; a render that does not fit on the target's volume is "
+        "refused. Ctrl-C stops a render and removes the partial file. Prints one summary line: bars, seconds of "
+        "audio, peak dBFS and the render speed as a multiple of real time.",
         {
-            if (i + 1 >= args.size())
-                throw CliError { a + " needs a value" };
-            return args[++i];
-        };
-        if (a == "--bars")
-        {
-            o.bars = requireInt (a, next(), 1, 100000);
-            haveBars = true;
-        }
-        else if (o.song.take (a, next))
-            continue;
-        else if (a == "--rate")
-            o.rate = requireNumber (a, next(), 8000.0, 384000.0);
-        else if (a == "--block")
-            o.block = requireInt (a, next(), 1, 65536);
-        else if (a == "--sound")
-            o.sounds.push_back (parseSound (next()));
-        else if (a == "--host" || a == "--fx")
-            o.plugins.push_back (parseHosted (a, next()));
-        else if (a == "--state")
-            o.state = next();
-        else if (a == "--save-state")
-            o.saveState = next();
-        else if (a == "--out")
-            o.out = next();
-        else
-            throw CliError { "render: unknown option \"" + a + "\"" };
-    }
-    if (! haveBars)
-        throw CliError { "render: --bars N is required" };
-    if (o.out.empty())
-        throw CliError { "render: --out FILE.wav is required" };
-    return o;
+            wholeNumberOption ("--bars", "N", 1, 100000, o.bars, "Bars to write, from bar 0.", Presence::required),
+            o.song.tempoOption(),
+            numberOption ("--rate", "R", 8000.0, 384000.0, o.rate, "The sample rate in Hz."),
+            wholeNumberOption ("--block", "B", 1, 65536, o.block, "Samples per host block."),
+            o.song.paramOption(),
+            o.song.styleOption(),
+            { "--sound", "T=NAME",
+              "Chooses a track's sound: T is the track (0..5 or KICK, HAT, CLICK, PERC, BAS, STAB) and NAME a "
+              "sample name of the library (see brux samples), \"synt\" for the track's own synthesis engine, or "
+              "\"brux:R:V\" for the acid voice with recipe R (0..9) and variant V. Without it each track plays its "
+              "sample from the kit.",
+              [&o] (const std::string& v) { o.sounds.push_back (parseSound (v)); }, Presence::repeatable },
+            { "--host", "T=PATH.vst3",
+              "Plays track T (as for --sound) with the VST3 instrument in the bundle PATH.vst3 instead of the "
+              "track's own sound, also when --state has another plug-in there.",
+              [hosted] (const std::string& v) { hosted ("--host", v); }, Presence::repeatable },
+            { "--fx", "T=PATH.vst3",
+              "Runs track T (as for --sound) through the VST3 effect in the bundle PATH.vst3, also when --state has "
+              "another effect there.",
+              [hosted] (const std::string& v) { hosted ("--fx", v); }, Presence::repeatable },
+            textOption ("--state", "FILE", o.state,
+                        "Loads a saved state (the block a host stores in its project) before the other "
+                        "options apply."),
+            textOption ("--save-state", "FILE", o.saveState, "Writes the state after the render."),
+            textOption ("--out", "FILE.wav", o.out, "The WAV file to write.", Presence::required),
+        },
+        OptionTable::Missing::firstOnly,
+    };
 }
 
 // Ctrl-C or a kill during a render: the loop stops at the next block and the
@@ -216,11 +215,17 @@ void drawProgress (double fraction)
     std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), '.') << "] "
               << static_cast<int> (fraction * 100.0) << "%" << std::flush;
 }
-} // namespace
+
+OptionTable renderHelp()
+{
+    static RenderOptions unused;
+    return renderTable (unused);
+}
 
 int runRender (const std::vector<std::string>& args)
 {
-    const RenderOptions o = parseRender (args);
+    RenderOptions o;
+    renderTable (o).parse (args);
 
     BruxProcessor proc;
     if (! o.state.empty())
@@ -340,5 +345,9 @@ int runRender (const std::vector<std::string>& args)
               << juce::String (speed, 1) << "x real time -> " << outFile.getFullPathName() << "\n";
     return 0;
 }
+
+} // namespace
+
+const Command kRender { "render", renderHelp, runRender };
 
 } // namespace brux::cli

@@ -24,33 +24,33 @@ struct SamplesOptions
     std::string renderDir;
 };
 
-SamplesOptions parseSamples (const std::vector<std::string>& args)
+OptionTable samplesTable (SamplesOptions& o)
 {
-    SamplesOptions o;
-    for (size_t i = 0; i < args.size(); ++i)
-    {
-        const auto& a = args[i];
-        const auto next = [&]() -> const std::string&
+    return {
+        "samples",
+        "Lists the built-in samples, one per line: name, category, mono/stereo, seconds, root key (or \"-\").",
         {
-            if (i + 1 >= args.size())
-                throw CliError { a + " needs a value" };
-            return args[++i];
-        };
-        if (a == "--category")
-        {
-            o.category = next();
-            o.haveCategory = true;
-        }
-        else if (a == "--render")
-        {
-            o.renderDir = next();
-            if (o.renderDir.empty())
-                throw CliError { "samples: --render needs a folder" };
-        }
-        else
-            throw CliError { "samples: unknown option \"" + a + "\"" };
-    }
-    return o;
+            { "--category", "C", "Keeps one category: K, H, C, P, B, S, L, T, V, X or F.",
+              [&o] (const std::string& v)
+              {
+                  o.category = v;
+                  o.haveCategory = true;
+              } },
+            { "--render", "DIR", "Writes each listed sample to DIR as a 24-bit WAV file instead of listing it.",
+              [&o] (const std::string& v)
+              {
+                  if (v.empty())
+                      throw CliError { "samples: --render needs a folder" };
+                  o.renderDir = v;
+              } },
+        },
+    };
+}
+
+OptionTable samplesHelp()
+{
+    static SamplesOptions unused;
+    return samplesTable (unused);
 }
 
 std::string rootName (int pitchClass)
@@ -106,11 +106,11 @@ bool writeWav24 (const std::filesystem::path& path, const SampleData& s)
         }
     return (bool) out;
 }
-} // namespace
 
 int runSamples (const std::vector<std::string>& args)
 {
-    const SamplesOptions o = parseSamples (args);
+    SamplesOptions o;
+    samplesTable (o).parse (args);
     auto& library = SampleLibrary::get();
     const std::vector<std::string> names = o.haveCategory ? library.namesIn (o.category) : library.names();
     if (o.haveCategory && names.empty())
@@ -162,5 +162,8 @@ int runSamples (const std::vector<std::string>& args)
     std::cout << samples.size() << " samples written to " << dir.string() << '\n';
     return 0;
 }
+} // namespace
+
+const Command kSamples { "samples", samplesHelp, runSamples };
 
 } // namespace brux::cli

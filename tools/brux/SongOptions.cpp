@@ -8,17 +8,28 @@
 namespace brux::cli
 {
 
-bool SongOptions::take (const std::string& option, const std::function<const std::string&()>& next)
+Option SongOptions::paramOption()
 {
-    if (option == "--param")
-        params.push_back (parseParamSetting (next()));
-    else if (option == "--bpm")
-        bpm = requireNumber (option, next(), 20.0, 400.0);
-    else if (option == "--style")
-        styleFile = next();
-    else
-        return false;
-    return true;
+    return { "--param", "ID=VALUE",
+             "Sets a parameter in its own units before playing: a number for number parameters, a whole number for "
+             "whole-number parameters, 0 or 1 for switches, the index or the name of a choice (case does not "
+             "matter), e.g. --param seed=42 --param stil=3 --param kit=auto --param kaos=0.8. brux params lists "
+             "every id.",
+             [this] (const std::string& v) { params.push_back (parseParamSetting (v)); },
+             Option::Presence::repeatable };
+}
+
+Option SongOptions::tempoOption()
+{
+    return numberOption ("--bpm", "T", 20.0, 400.0, bpm,
+                         "The tempo in BPM. Without it the tempo parameter's value plays: 126, or what --param "
+                         "tempo= sets.");
+}
+
+Option SongOptions::styleOption()
+{
+    return textOption ("--style", "FILE", styleFile,
+                       "Plays a learned style (the file brux learn --out-style writes) as style 17, LEARNED.");
 }
 
 double SongOptions::tempo() const
@@ -42,15 +53,16 @@ brux::LearnedStyle readLearnedStyle (const std::string& path)
         throw CliError { "--style: " + path + " is too large to be a learned style" };
 
     const auto xml = juce::parseXML (file);
-    const juce::XmlElement* lard = nullptr;
+    const juce::XmlElement* styleElement = nullptr;
     if (xml != nullptr)
-        lard = xml->hasTagName ("LARD") ? xml.get() : xml->getChildByName ("LARD");
-    if (lard == nullptr)
+        styleElement = xml->hasTagName ("LARD") ? xml.get() : xml->getChildByName ("LARD");
+    if (styleElement == nullptr)
         throw CliError { "--style: " + path + " is not a learned style (write one with brux learn --out-style)" };
 
     StyleProperties props;
-    for (int i = 0; i < lard->getNumAttributes(); ++i)
-        props.emplace_back (lard->getAttributeName (i).toStdString(), lard->getAttributeValue (i).toStdString());
+    for (int i = 0; i < styleElement->getNumAttributes(); ++i)
+        props.emplace_back (styleElement->getAttributeName (i).toStdString(),
+                            styleElement->getAttributeValue (i).toStdString());
     std::vector<std::string> rejected;
     auto style = fromProperties (props, &rejected);
     bool hasPattern = false;

@@ -3,9 +3,9 @@
 // values, the tempo and a learned style, parsed and applied one way.
 
 #include "CliArgs.h"
+#include "OptionTable.h"
 #include "core/plugin/BruxProcessor.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +19,11 @@ struct SongOptions
     std::optional<double> bpm;
     std::string styleFile;
 
-    // Takes `option` (and its value through `next`) when it is one of the
-    // song's: --param ID=VALUE, --bpm T, --style FILE. False otherwise.
-    bool take (const std::string& option, const std::function<const std::string&()>& next);
+    // The song's options, each placed where its command's usage shows it:
+    // --param ID=VALUE (repeatable), --bpm T, --style FILE.
+    Option paramOption();
+    Option tempoOption();
+    Option styleOption();
 
     // --bpm when given, else the tempo parameter's value (set or default).
     double tempo() const;

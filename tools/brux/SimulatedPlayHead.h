@@ -1,6 +1,6 @@
 #pragma once
-// Runs the processor the way a host would: a play head that reports a
-// rolling transport at a fixed tempo, blocks of a chosen size.
+// The play head of the offline runs: it reports a host transport rolling at
+// a fixed tempo from the sample the caller sets before each block.
 
 #include "core/plugin/BruxProcessor.h"
 
