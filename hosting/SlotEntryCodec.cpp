@@ -1,5 +1,8 @@
 #include "hosting/SlotEntryCodec.h"
 
+#include "common/StrictNumber.h"
+
+#include <climits>
 #include <cmath>
 
 namespace
@@ -17,25 +20,20 @@ juce::Identifier linkKey (int macro)
 // A slot's place number ("lane", "fx"): at most three plain digits, within lo..hi.
 std::optional<int> parsePlaceNumber (const juce::var& value, int lo, int hi)
 {
-    const auto text = value.toString().trim();
-    if (text.isEmpty() || text.length() > 3 || ! text.containsOnly ("0123456789"))
-        return std::nullopt;
-    const int number = text.getIntValue();
-    if (number < lo || number > hi)
-        return std::nullopt;
-    return number;
+    const auto text = value.toString().trim().toStdString();
+    if (const auto number = brux::parseWholeNumber (text, lo, hi, { .maxChars = 3 }))
+        return static_cast<int> (*number);
+    return std::nullopt;
 }
 
 // A link's parameter index: -1 or a plain decimal index, written as
 // juce::String (int) writes it (no sign on positives, no leading zeros).
 std::optional<int> parseParameterIndex (const juce::String& text)
 {
-    if (text.isEmpty() || text.length() > 9 || ! text.containsOnly ("-0123456789") || text.lastIndexOfChar ('-') > 0)
-        return std::nullopt;
-    const int index = text.getIntValue();
-    if (index < -1 || juce::String (index) != text)
-        return std::nullopt;
-    return index;
+    constexpr brux::WholeNumberForm ownSpelling { .minus = true, .leadingZeros = false, .maxChars = 9 };
+    if (const auto index = brux::parseWholeNumber (text.toStdString(), -1, INT_MAX, ownSpelling))
+        return static_cast<int> (*index);
+    return std::nullopt;
 }
 
 // A link's end: a finite decimal number, clipped to 0..1.
@@ -53,9 +51,9 @@ std::optional<float> parseLinkEnd (const juce::String& text)
 // more than a gigabyte.
 std::optional<size_t> parseByteCount (const juce::String& text)
 {
-    if (text.isEmpty() || text.length() > 9 || ! text.containsOnly ("0123456789"))
-        return std::nullopt;
-    return static_cast<size_t> (text.getLargeIntValue());
+    if (const auto bytes = brux::parseWholeNumber (text.toStdString(), 0, 999'999'999, { .maxChars = 9 }))
+        return static_cast<size_t> (*bytes);
+    return std::nullopt;
 }
 } // namespace
 

@@ -7,7 +7,7 @@ Knapp::Knapp() : juce::Button ("SV | EN") // read by screen readers; the paint d
 {
 }
 
-void Knapp::setFarger (juce::Colour active, juce::Colour inactive, juce::Colour frame)
+void Knapp::setColours (juce::Colour active, juce::Colour inactive, juce::Colour frame)
 {
     activeColour = active;
     inactiveColour = inactive;

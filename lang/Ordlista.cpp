@@ -10,7 +10,7 @@ namespace sprak
 {
 
 const Translation kOrdlista[] = {
-    // The about card: its headline and runs 1, 3, 4 and 5 of the story (run 2 is kKlubb, a name).
+    // The about card: its headline and runs 1, 3, 4 and 5 of the story (run 2 is kClubName, a name).
     { "Allt började på ett nedlagt båtvarv.", "It all began in a disused boatyard." },
     { "Mitt i nittiotalet stod jag varje lördag längst bak i en iskall verkstadshall vid vattnet, där man en gång "
       "byggde fiskebåtar. Klubben hette",
@@ -259,7 +259,7 @@ const Translation kOrdlista[] = {
 
 const int kOrdlistaSize = (int) (sizeof (kOrdlista) / sizeof (kOrdlista[0]));
 
-const char* const kKlubb = "KÖLVERKET";
+const char* const kClubName = "KÖLVERKET";
 
 const std::unordered_map<std::string, const char*>& karta()
 {
@@ -274,15 +274,15 @@ const std::unordered_map<std::string, const char*>& karta()
     return k;
 }
 
-AboutCardTexts omKortet()
+AboutCardTexts aboutCardTexts()
 {
     // The table's keys carry no outer blanks, so the blank that joins a run to
     // the next is added here; tr keeps it beside the English text.
     auto run = [] (int row, const char* joiner) { return tr (juce::String::fromUTF8 (kOrdlista[row].sv) + joiner); };
     AboutCardTexts card;
-    card.rubrik = run (0, "");
+    card.headline = run (0, "");
     card.runs[0] = run (1, " ");
-    card.runs[1] = juce::String::fromUTF8 (kKlubb);
+    card.runs[1] = juce::String::fromUTF8 (kClubName);
     card.runs[2] = run (2, " ");
     card.runs[3] = run (3, " ");
     card.runs[4] = run (4, "");

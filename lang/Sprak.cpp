@@ -1,13 +1,13 @@
 #include "lang/Sprak.h"
 
-#include "lang/Installningar.h"
+#include "lang/LanguageSettings.h"
 
 namespace sprak
 {
 
 bool& lage()
 {
-    static bool en = systemetArEngelskt();
+    static bool en = systemSpeaksEnglish();
     return en;
 }
 
@@ -63,8 +63,8 @@ juce::String trU (const char* utf8)
 
 void laddaOm()
 {
-    const auto stored = oppnaInstallningar()->getValue (kSprakNyckel);
-    const bool en = stored.isNotEmpty() ? stored == "en" : systemetArEngelskt();
+    const auto stored = openSettingsFile()->getValue (kLanguageKey);
+    const bool en = stored.isNotEmpty() ? stored == "en" : systemSpeaksEnglish();
     lage(); // the system is asked once per process, also when the file decides
     lage() = en;
     laddat() = true;
@@ -78,8 +78,8 @@ bool vaxla()
 
     // Written before returning: the host may unload the plug-in right after
     // the click, and the next editor must open in the chosen language.
-    auto file = oppnaInstallningar();
-    file->setValue (kSprakNyckel, en ? "en" : "sv");
+    auto file = openSettingsFile();
+    file->setValue (kLanguageKey, en ? "en" : "sv");
     file->saveIfNeeded();
     return en;
 }

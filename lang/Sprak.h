@@ -58,7 +58,7 @@ public:
 
     /** The lit language's colour, the other one's, and the frame's. The
         editor passes its palette; the language code knows none. */
-    void setFarger (juce::Colour active, juce::Colour inactive, juce::Colour frame);
+    void setColours (juce::Colour active, juce::Colour inactive, juce::Colour frame);
 
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 
@@ -69,16 +69,16 @@ private:
 };
 
 /** The club of the about card's story. A name, so it has no translation. */
-extern const char* const kKlubb;
+extern const char* const kClubName;
 
 /** The about card's texts, each translated on its own: the headline and the
     story's five runs. Runs 1, 3 and 5 are plain, 2 and 4 highlighted; they
     carry the blanks that join them, so they can be appended as they are. */
 struct AboutCardTexts
 {
-    juce::String rubrik;
+    juce::String headline;
     juce::String runs[5];
 };
-AboutCardTexts omKortet();
+AboutCardTexts aboutCardTexts();
 
 } // namespace sprak

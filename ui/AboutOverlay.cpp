@@ -73,8 +73,8 @@ void AboutOverlay::paint (juce::Graphics& g)
     line (sprak::trU ("GRELVOTRIX AUDIO"), BruxFonts::regular (10.5f), BruxColours::muted, y + 86, 16,
           juce::Justification::centredLeft);
     // The headline and the story's runs come translated, each on its own.
-    const auto card = sprak::omKortet();
-    line (card.rubrik, BruxFonts::bold (24.0f), BruxColours::text, y + 128, 30, juce::Justification::centredLeft);
+    const auto card = sprak::aboutCardTexts();
+    line (card.headline, BruxFonts::bold (24.0f), BruxColours::text, y + 128, 30, juce::Justification::centredLeft);
 
     juce::AttributedString story;
     story.setJustification (juce::Justification::topLeft);

@@ -6,7 +6,7 @@
 BruxEditor::BruxEditor (BruxProcessor& p) : juce::AudioProcessorEditor (p), processor (p)
 {
     languageButton.setButtonText ("SV | EN");
-    languageButton.setFarger (BruxColours::sodium, BruxColours::muted, BruxColours::line2);
+    languageButton.setColours (BruxColours::sodium, BruxColours::muted, BruxColours::line2);
     languageButton.setTooltip ("Svenska / English");
     languageButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
 

@@ -1,7 +1,7 @@
 // Where the language comes from: the settings file first, the system's locale
 // when the file says nothing, and the language button writing the file.
 
-#include "lang/Installningar.h"
+#include "lang/LanguageSettings.h"
 #include "test_lang_state.h"
 
 #include <clocale>
@@ -58,13 +58,13 @@ protected:
         ::unsetenv ("LANG");
         ::unsetenv ("LC_ADDRESS");
         ::setenv ("LC_ALL", "C.UTF-8", 1);
-        ASSERT_TRUE (sprak::systemetArEngelskt());
+        ASSERT_TRUE (sprak::systemSpeaksEnglish());
     }
 };
 
 TEST_F (SprakInstallning, FileLivesInTheHomeConfigFolder)
 {
-    EXPECT_EQ (sprak::installningsVal().getDefaultFile(), installningsFil());
+    EXPECT_EQ (sprak::settingsFileOptions().getDefaultFile(), installningsFil());
 }
 
 TEST_F (SprakInstallning, StoredValueDecidesAndOnlyEnMeansEnglish)
@@ -171,7 +171,7 @@ TEST_F (SprakInstallning, SystemLanguageFromTheEnvironment)
         satt ("LANG", f.lang ? std::optional<std::string> (f.lang) : std::nullopt);
         satt ("LC_ALL", f.lcAll ? std::optional<std::string> (f.lcAll) : std::nullopt);
         satt ("LC_ADDRESS", f.lcAddress ? std::optional<std::string> (f.lcAddress) : std::nullopt);
-        EXPECT_EQ (sprak::systemetArEngelskt(), f.engelska)
+        EXPECT_EQ (sprak::systemSpeaksEnglish(), f.engelska)
             << "LANG=" << (f.lang ? f.lang : "-") << " LC_ALL=" << (f.lcAll ? f.lcAll : "-")
             << " LC_ADDRESS=" << (f.lcAddress ? f.lcAddress : "-");
     }
@@ -190,7 +190,7 @@ TEST_F (SprakInstallning, SystemQueryRestoresTheLocale)
         {
             ASSERT_NE (std::setlocale (LC_ALL, forra), nullptr);
             const auto forvantat = nuvarandeLocale();
-            sprak::systemetArEngelskt();
+            sprak::systemSpeaksEnglish();
             EXPECT_EQ (nuvarandeLocale(), forvantat) << "LC_ALL=" << env << ", set before: " << forra;
         }
     }

@@ -389,20 +389,20 @@ TEST_F (SprakTabell, AboutCardRunsJoinIntoOneStoryInBothLanguages)
         SCOPED_TRACE (en ? "English" : "Swedish");
         sprak::laddat() = true;
         sprak::lage() = en;
-        const auto kort = sprak::omKortet();
+        const auto card = sprak::aboutCardTexts();
 
-        EXPECT_EQ (kort.rubrik, utf8 (en ? sprak::kOrdlista[0].en : sprak::kOrdlista[0].sv));
-        EXPECT_EQ (kort.runs[1], utf8 (sprak::kKlubb));
+        EXPECT_EQ (card.headline, utf8 (en ? sprak::kOrdlista[0].en : sprak::kOrdlista[0].sv));
+        EXPECT_EQ (card.runs[1], utf8 (sprak::kClubName));
 
         juce::String berattelse;
-        for (auto& run : kort.runs)
+        for (auto& run : card.runs)
         {
             EXPECT_TRUE (run.trim().isNotEmpty());
             berattelse << run;
         }
         // Each translated run is the table's text plus the blank that joins it.
         const auto text = [en] (int rad) { return utf8 (en ? sprak::kOrdlista[rad].en : sprak::kOrdlista[rad].sv); };
-        EXPECT_EQ (berattelse, text (1) + " " + utf8 (sprak::kKlubb) + text (2) + " " + text (3) + " " + text (4));
+        EXPECT_EQ (berattelse, text (1) + " " + utf8 (sprak::kClubName) + text (2) + " " + text (3) + " " + text (4));
         EXPECT_FALSE (berattelse.contains ("  "));
     }
 }

@@ -200,7 +200,7 @@ TEST_F (SprakTrad, LanguageButtonLightsTheActiveLanguage)
             sprak::laddat() = f.laddat;
             sprak::lage() = f.lage;
             sprak::Knapp k;
-            k.setFarger (kAktiv, kInaktiv, kRam);
+            k.setColours (kAktiv, kInaktiv, kRam);
             k.setSize (w, h);
             const auto bild = mala (k, false);
 
@@ -231,7 +231,7 @@ TEST_F (SprakTrad, LanguageButtonFrameLightsWhenHighlighted)
 {
     svenska();
     sprak::Knapp k;
-    k.setFarger (kAktiv, kInaktiv, kRam);
+    k.setColours (kAktiv, kInaktiv, kRam);
     k.setSize (38, 14);
 
     // The left edge, halfway down, lies on the frame and clear of the text.

@@ -55,8 +55,8 @@ void walk (juce::Component& c, const juce::String& where, std::vector<Text>& out
     {
         out.push_back ({ where + " about title", about->title });
         out.push_back ({ where + " about subtitle", about->subtitle });
-        const auto card = sprak::omKortet();
-        out.push_back ({ where + " about headline", card.rubrik });
+        const auto card = sprak::aboutCardTexts();
+        out.push_back ({ where + " about headline", card.headline });
         for (const auto& run : card.runs)
             out.push_back ({ where + " about story", run });
     }

@@ -4,7 +4,7 @@
 
 #include "test_lang_state.h"
 #include "tests/plugin/TestHost.h"
-#include "lang/Installningar.h"
+#include "lang/LanguageSettings.h"
 #include "ui/BruxEditor.h"
 
 #include <array>
@@ -62,8 +62,8 @@ inline juce::Rectangle<int> boundsOn (juce::Component& panel, const juce::Compon
 // The language the next editor opens in, as the language button stores it.
 inline void storeLanguage (bool english)
 {
-    auto settings = sprak::oppnaInstallningar();
-    settings->setValue (sprak::kSprakNyckel, english ? "en" : "sv");
+    auto settings = sprak::openSettingsFile();
+    settings->setValue (sprak::kLanguageKey, english ? "en" : "sv");
     settings->saveIfNeeded();
 }
 

@@ -1,4 +1,4 @@
-#include "lang/Installningar.h"
+#include "lang/LanguageSettings.h"
 
 #include <clocale>
 #include <langinfo.h>
@@ -7,7 +7,7 @@
 namespace sprak
 {
 
-juce::PropertiesFile::Options installningsVal()
+juce::PropertiesFile::Options settingsFileOptions()
 {
     juce::PropertiesFile::Options o;
     o.applicationName = "KORBELMARK";
@@ -20,9 +20,9 @@ juce::PropertiesFile::Options installningsVal()
     return o;
 }
 
-std::unique_ptr<juce::PropertiesFile> oppnaInstallningar()
+std::unique_ptr<juce::PropertiesFile> openSettingsFile()
 {
-    return std::make_unique<juce::PropertiesFile> (installningsVal());
+    return std::make_unique<juce::PropertiesFile> (settingsFileOptions());
 }
 
 namespace
@@ -54,7 +54,7 @@ private:
 };
 } // namespace
 
-bool systemetArEngelskt()
+bool systemSpeaksEnglish()
 {
     const LocaleRestorer restorer;
 
