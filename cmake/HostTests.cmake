@@ -2,7 +2,7 @@
 # hosting, as a third-party host would. A separate program, on the test
 # framework library with LV2 and VST3 hosting (TestFramework.cmake).
 
-add_executable(brux_host_tests ${CMAKE_SOURCE_DIR}/tests/host/test_hosted_bundles.cpp)
+add_executable(brux_host_tests ${CMAKE_SOURCE_DIR}/tests/bundles/test_hosted_bundles.cpp)
 target_compile_definitions(brux_host_tests PRIVATE
   BRUX_LV2_DIR="$<TARGET_FILE_DIR:BRUX_LV2>/.."
   BRUX_LV2_URI="${BRUX_LV2_URI}"
@@ -33,20 +33,20 @@ gtest_discover_tests(brux_host_tests DISCOVERY_MODE PRE_TEST
 pkg_check_modules(BRUX_LILV REQUIRED IMPORTED_TARGET lilv-0)
 pkg_check_modules(BRUX_JACK REQUIRED IMPORTED_TARGET jack)
 
-add_executable(brux_lv2_render ${CMAKE_SOURCE_DIR}/tests/hosts/lv2_render.c)
+add_executable(brux_lv2_render ${CMAKE_SOURCE_DIR}/tests/real_hosts/lv2_render.c)
 target_compile_options(brux_lv2_render PRIVATE -Wall -Wextra)
 target_link_libraries(brux_lv2_render PRIVATE PkgConfig::BRUX_LILV m)
 
-add_executable(brux_jack_recorder ${CMAKE_SOURCE_DIR}/tests/hosts/jack_transport_recorder.c)
+add_executable(brux_jack_recorder ${CMAKE_SOURCE_DIR}/tests/real_hosts/jack_transport_recorder.c)
 target_compile_options(brux_jack_recorder PRIVATE -Wall -Wextra)
 target_link_libraries(brux_jack_recorder PRIVATE PkgConfig::BRUX_JACK m)
 
 # What the transport follower makes of the positions real hosts report.
-add_executable(brux_transport_host_tests ${CMAKE_SOURCE_DIR}/tests/hosts/test_transport_follower.cpp)
+add_executable(brux_transport_host_tests ${CMAKE_SOURCE_DIR}/tests/real_hosts/test_transport_follower.cpp)
 target_link_libraries(brux_transport_host_tests PRIVATE brux_dsp GTest::gtest GTest::gtest_main)
 gtest_discover_tests(brux_transport_host_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS host)
 
-set(BRUX_HOSTS_DIR ${CMAKE_SOURCE_DIR}/tests/hosts)
+set(BRUX_HOSTS_DIR ${CMAKE_SOURCE_DIR}/tests/real_hosts)
 set(BRUX_ONSET_DIR ${CMAKE_BINARY_DIR}/host-onsets)
 set(BRUX_ONSET_BARS 16)
 set(BRUX_ONSET_BPM 126)

@@ -1,6 +1,6 @@
 # Tests of the host rack: BRUX playing VST3 instruments and effects on its
 # tracks. Debian ships no VST3 plug-ins, so the tests build their own small
-# ones (tests/hosting/fixtures), and BRUX's own VST3 build is hosted too.
+# ones (tests/rack/fixtures), and BRUX's own VST3 build is hosted too.
 
 # ---------------------------------------------------------------------------
 # Fixture plug-ins
@@ -17,7 +17,7 @@ set(BRUX_FIXTURE_TARGETS)
 # ${BRUX_FIXTURE_DIR}/NAME.vst3 from FixturePlugin.cpp with BRUX_FIXTURE_VARIANT.
 function(brux_hosting_fixture name variant code kind)
   set(target brux_fixture_${name})
-  add_library(${target} MODULE ${CMAKE_SOURCE_DIR}/tests/hosting/fixtures/FixturePlugin.cpp)
+  add_library(${target} MODULE ${CMAKE_SOURCE_DIR}/tests/rack/fixtures/FixturePlugin.cpp)
   target_link_libraries(${target} PRIVATE
     brux_test_juce
     juce::juce_audio_plugin_client_VST3
@@ -70,7 +70,7 @@ brux_hosting_fixture(FixtureFxWide 5 0x46784677 EFFECT)
 brux_hosting_fixture(FixtureFxNaN 6 0x4678464e EFFECT)
 
 # A bundle whose module loads but whose factory is null.
-add_library(brux_fixture_NullFactory MODULE ${CMAKE_SOURCE_DIR}/tests/hosting/fixtures/NullFactory.cpp)
+add_library(brux_fixture_NullFactory MODULE ${CMAKE_SOURCE_DIR}/tests/rack/fixtures/NullFactory.cpp)
 set_target_properties(brux_fixture_NullFactory PROPERTIES
   PREFIX ""
   SUFFIX .so
@@ -88,7 +88,7 @@ set(BRUX_HOSTING_DEFINITIONS
 # ---------------------------------------------------------------------------
 # The host rack through the processor, with the fixtures and BRUX itself.
 # The window tests need a display and run in a program of their own.
-file(GLOB BRUX_HOSTING_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/hosting/*.cpp)
+file(GLOB BRUX_HOSTING_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/rack/*.cpp)
 list(FILTER BRUX_HOSTING_TEST_SOURCES EXCLUDE REGEX "/test_windows[^/]*\\.cpp$")
 brux_sanitizer_subset(BRUX_HOSTING_TEST_SOURCES brux_hosting_tests hosting)
 add_executable(brux_hosting_tests ${BRUX_HOSTING_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/plugin/main.cpp)
@@ -106,13 +106,13 @@ gtest_discover_tests(brux_hosting_tests DISCOVERY_MODE PRE_TEST
 
 # The command-line options --host and --fx.
 add_test(NAME hosting_cli
-  COMMAND ${CMAKE_SOURCE_DIR}/tests/hosting/check_cli_hosting.sh $<TARGET_FILE:brux> ${BRUX_FIXTURE_DIR}
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/rack/check_cli_hosting.sh $<TARGET_FILE:brux> ${BRUX_FIXTURE_DIR}
           "$<TARGET_FILE_DIR:BRUX_VST3>/../..")
 set_tests_properties(hosting_cli PROPERTIES LABELS hosting ENVIRONMENT "HOME=${BRUX_HOSTING_TEST_HOME}")
 
 # A project with hosted plug-ins saved and restored through the framework's
 # LV2 and VST3 hosting of the built bundles (the host-test program).
-target_sources(brux_host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/hosting/wrappers/test_rack_in_wrappers.cpp)
+target_sources(brux_host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/rack/wrappers/test_rack_in_wrappers.cpp)
 target_compile_definitions(brux_host_tests PRIVATE BRUX_FIXTURE_DIR="${BRUX_FIXTURE_DIR}")
 add_dependencies(brux_host_tests brux_hosting_fixtures)
 
@@ -127,7 +127,7 @@ endif()
 # editor windows need an X display, so the program runs under a virtual X
 # server of its own (xvfb-run picks a free display; xvfb and xauth come with
 # scripts/install-deps.sh), never on the user's desktop.
-file(GLOB BRUX_HOSTING_WINDOW_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/hosting/test_windows*.cpp)
+file(GLOB BRUX_HOSTING_WINDOW_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/rack/test_windows*.cpp)
 if(BRUX_HOSTING_WINDOW_TEST_SOURCES)
   add_executable(brux_hosting_window_tests ${BRUX_HOSTING_WINDOW_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/plugin/main.cpp)
   brux_link_shared_code(brux_hosting_window_tests)

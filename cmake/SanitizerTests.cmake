@@ -81,12 +81,12 @@ brux_sanitized(tests/ui/test_slot_controller.cpp asan)
 
 # Hosted plug-ins: loading and unloading while audio runs, damaged saved
 # slots, bad plug-in files, the feed and the effect path.
-brux_sanitized(tests/hosting/test_instrument_feed.cpp asan)
-brux_sanitized(tests/hosting/test_rack_loading.cpp asan)
-brux_sanitized(tests/hosting/test_rack_state.cpp asan)
-brux_sanitized(tests/hosting/test_slot_entry_codec.cpp asan)
-brux_sanitized(tests/hosting/test_note_feed.cpp asan)
-brux_sanitized(tests/hosting/test_favorites.cpp asan)
+brux_sanitized(tests/rack/test_instrument_feed.cpp asan)
+brux_sanitized(tests/rack/test_rack_loading.cpp asan)
+brux_sanitized(tests/rack/test_rack_state.cpp asan)
+brux_sanitized(tests/rack/test_slot_entry_codec.cpp asan)
+brux_sanitized(tests/rack/test_note_feed.cpp asan)
+brux_sanitized(tests/rack/test_favorites.cpp asan)
 
 # ---------------------------------------------------------------------------
 # The label of this build: asan, tsan, or none outside the sanitizer builds.

@@ -1,7 +1,7 @@
 // The processor composes through the sequencer and lanes: events follow the
 // host's timeline, and scrubbing replays what was played there before.
 
-#include "TestHost.h"
+#include "tests/support/ProcessorRig.h"
 #include "tests/support/Recorder.h"
 
 #include <gtest/gtest.h>

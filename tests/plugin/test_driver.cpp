@@ -1,4 +1,4 @@
-#include "TestHost.h"
+#include "tests/support/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // mutation loop, so every run checks the same cases; the sanitizer build
 // runs it under AddressSanitizer and UndefinedBehaviorSanitizer.
 
-#include "TestHost.h"
+#include "tests/support/ProcessorRig.h"
 #include "common/Random.h"
 
 #include <gtest/gtest.h>

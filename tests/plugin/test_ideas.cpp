@@ -1,7 +1,7 @@
 // The idea history through the processor (going away and back, an applied
 // idea over a key played in) and LIKNANDE.
 
-#include "TestHost.h"
+#include "tests/support/ProcessorRig.h"
 #include "common/Names.h"
 #include "tests/support/Recorder.h"
 

@@ -1,7 +1,7 @@
 // Learning a style through the processor and exporting the song.
 
 #include "core/params/ParameterIds.h"
-#include "TestHost.h"
+#include "tests/support/ProcessorRig.h"
 #include "conductor/midi/MidiFile.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Notes sent out of BRUX's MIDI output, as a recording host receives them.
 
-#include "TestHost.h"
+#include "tests/support/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 

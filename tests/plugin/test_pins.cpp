@@ -1,4 +1,4 @@
-#include "TestHost.h"
+#include "tests/support/ProcessorRig.h"
 #include "conductor/style/PatternCodec.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // not finite, and a mix that stays within reach of the soft clipper.
 
 #include "core/params/ParameterIds.h"
-#include "TestHost.h"
+#include "tests/support/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 

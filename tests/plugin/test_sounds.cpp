@@ -2,7 +2,7 @@
 // names shown for each track's sound.
 
 #include "core/params/ParameterIds.h"
-#include "TestHost.h"
+#include "tests/support/ProcessorRig.h"
 #include "common/Names.h"
 #include "sound/library/KitTable.h"
 #include "sound/library/SampleLibrary.h"

@@ -1,7 +1,7 @@
 // The project state: what is written, that it restores exactly, and that
 // damaged input never costs the current state.
 
-#include "TestHost.h"
+#include "tests/support/ProcessorRig.h"
 #include "conductor/style/PatternCodec.h"
 #include "conductor/style/Style.h"
 

@@ -7,7 +7,7 @@
 // consistent; run under ThreadSanitizer (the test command does) they prove
 // that nothing crosses the threads without synchronisation.
 
-#include "TestHost.h"
+#include "tests/support/ProcessorRig.h"
 #include "conductor/learning/LearnedStyle.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 set -euo pipefail
 
 HERE="$(cd "$(dirname "$0")" && pwd)"
-HOSTS="$HERE/../hosts"
+HOSTS="$HERE/../real_hosts"
 # shellcheck source=../support/stop_process.sh
 . "$HERE/../support/stop_process.sh"
 LV2_RENDER="$1"

@@ -7,6 +7,7 @@
 #include "sound/library/KitNames.h"
 #include "ui/look/BruxColours.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -62,7 +63,8 @@ float paramValue (BruxProcessor& p, const char* id)
 
 juce::File tempFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brux-ui", "");
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("brux-ui-" + juce::String ((int) ::getpid()), "");
     folder.createDirectory();
     return folder;
 }
@@ -348,7 +350,8 @@ TEST_F (PanelTest, LaneDiceRollsOnlyItsLane)
     EXPECT_TRUE (changed);
 
     click (panel.getLanesTab().randomizeLanesButton);
-    EXPECT_TRUE (panel.getStatus().startsWith ("Nya banor: ") && panel.getStatus().endsWith (utf8 (" igång."))) << panel.getStatus();
+    EXPECT_TRUE (panel.getStatus().startsWith ("Nya banor: ") && panel.getStatus().endsWith (utf8 (" igång.")))
+        << panel.getStatus();
 }
 
 TEST_F (PanelTest, StatusTextsAreTranslatedPieceByPiece)

@@ -5,6 +5,7 @@
 
 #include "lang/Sprak.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
@@ -22,8 +23,12 @@ protected:
             forraMiljo[namn] = las (namn);
 
         // A home of its own per test, so tests run in parallel never share a
-        // settings file.
-        hem = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brux-sprak", "");
+        // settings file: ctest runs each test in a process of its own, so the
+        // name carries the process id (two processes asking for the same free
+        // name at once would both get it, and the first to finish would
+        // delete the other's home).
+        hem = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                  .getNonexistentChildFile ("brux-sprak-" + juce::String ((int) ::getpid()), "");
         ASSERT_TRUE (hem.createDirectory());
         ::setenv ("HOME", hem.getFullPathName().toRawUTF8(), 1);
     }

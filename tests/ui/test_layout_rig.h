@@ -3,7 +3,7 @@
 // language stored in a private home, and the message loop pumped by hand.
 
 #include "test_lang_state.h"
-#include "tests/plugin/TestHost.h"
+#include "tests/support/ProcessorRig.h"
 #include "lang/LanguageSettings.h"
 #include "ui/BruxEditor.h"
 

@@ -4,7 +4,7 @@
 // show: bar widths and colours, cell counts and widths, the playhead, the
 // arc's sections and the texts' colours.
 
-#include "tests/plugin/TestHost.h"
+#include "tests/support/ProcessorRig.h"
 #include "ui/look/BruxColours.h"
 #include "ui/look/TrackColours.h"
 #include "ui/painting/MainPanelPainter.h"

@@ -3,8 +3,8 @@
 // their data, the macro learns it follows, and the language it words in.
 
 #include "test_lang_state.h"
-#include "tests/hosting/Fixtures.h"
-#include "tests/plugin/TestHost.h"
+#include "tests/rack/Fixtures.h"
+#include "tests/support/ProcessorRig.h"
 #include "tests/support/OutcomePrinter.h"
 
 #include "core/plugin/BruxProcessor.h"

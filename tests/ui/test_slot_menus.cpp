@@ -5,8 +5,8 @@
 // both languages.
 
 #include "test_layout_rig.h"
-#include "tests/hosting/Fixtures.h"
-#include "tests/hosting/HostRackProbe.h"
+#include "tests/rack/Fixtures.h"
+#include "tests/rack/HostRackProbe.h"
 
 #include "common/Names.h"
 #include "hosting/SiblingPlugins.h"

@@ -3,11 +3,11 @@
 // without one of its own, and windows that go with their slot's plug-in.
 
 #include "hosting/HostRack.h"
-#include "tests/hosting/Fixtures.h"
-#include "tests/hosting/HostRackProbe.h"
-#include "tests/hosting/PrivateHome.h"
+#include "tests/rack/Fixtures.h"
+#include "tests/rack/HostRackProbe.h"
+#include "tests/rack/PrivateHome.h"
 #include "tests/support/OutcomePrinter.h"
-#include "tests/hosting/test_macro_fakes.h"
+#include "tests/rack/test_macro_fakes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // saved state undoes a randomisation.
 
 #include "hosting/HostRack.h"
-#include "tests/hosting/Fixtures.h"
-#include "tests/hosting/HostRackProbe.h"
-#include "tests/hosting/PrivateHome.h"
+#include "tests/rack/Fixtures.h"
+#include "tests/rack/HostRackProbe.h"
+#include "tests/rack/PrivateHome.h"
 #include "tests/support/OutcomePrinter.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // implementations and checks what a host sees: parameters, state, blocks of
 // awkward sizes with a custom play head.
 
+#include "../support/HeadlessDisplay.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -455,6 +456,7 @@ INSTANTIATE_TEST_SUITE_P (Formats, HostedBundle, testing::Values (Format::lv2, F
 
 int main (int argc, char** argv)
 {
+    brux::test::stayOffStrayDisplays();
     juce::ScopedJuceInitialiser_GUI juce;
     testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();

@@ -4,7 +4,7 @@
 #include "hosting/Favorites.h"
 #include "hosting/HostRack.h"
 #include "hosting/SiblingPlugins.h"
-#include "tests/hosting/PrivateHome.h"
+#include "tests/rack/PrivateHome.h"
 #include "tests/support/OutcomePrinter.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 #pragma once
 // Where the hosting tests find their VST3 plug-ins: the fixtures built with
-// the tests (tests/hosting/fixtures) and BRUX's own VST3 build.
+// the tests (tests/rack/fixtures) and BRUX's own VST3 build.
 
+#include <unistd.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace brux::test
@@ -26,7 +27,7 @@ struct TempFolder
 {
     TempFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("brux-hosting", "", false))
+                      .getNonexistentChildFile ("brux-hosting-" + juce::String ((int) ::getpid()), "", false))
     {
         folder.createDirectory();
     }

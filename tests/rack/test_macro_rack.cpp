@@ -3,9 +3,9 @@
 // of undo, and what loading and empty slots do to them.
 
 #include "hosting/HostRack.h"
-#include "tests/hosting/HostRackProbe.h"
-#include "tests/hosting/PrivateHome.h"
-#include "tests/hosting/test_macro_fakes.h"
+#include "tests/rack/HostRackProbe.h"
+#include "tests/rack/PrivateHome.h"
+#include "tests/rack/test_macro_fakes.h"
 #include "tests/support/OutcomePrinter.h"
 
 #include <gtest/gtest.h>

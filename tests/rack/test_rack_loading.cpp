@@ -4,7 +4,7 @@
 #include "core/params/ParameterIds.h"
 #include "Fixtures.h"
 #include "HostRackProbe.h"
-#include "tests/plugin/TestHost.h"
+#include "tests/support/ProcessorRig.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/OutcomePrinter.h"
 

@@ -4,7 +4,7 @@
 #include "FakePlugins.h"
 #include "HostRackProbe.h"
 #include "hosting/HostRack.h"
-#include "tests/plugin/TestHost.h"
+#include "tests/support/ProcessorRig.h"
 #include "tests/support/OutcomePrinter.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "Fixtures.h"
 #include "HostRackProbe.h"
-#include "tests/plugin/TestHost.h"
+#include "tests/support/ProcessorRig.h"
 #include "tests/support/OutcomePrinter.h"
 
 #include <gtest/gtest.h>
