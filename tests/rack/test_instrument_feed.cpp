@@ -4,6 +4,8 @@
 #include "FakePlugins.h"
 #include "HostRackProbe.h"
 #include "hosting/HostRack.h"
+#include "tests/rack/RackOutcomes.h"
+#include "tests/support/Events.h"
 #include "tests/support/ProcessorRig.h"
 #include "tests/support/OutcomePrinter.h"
 
@@ -17,14 +19,15 @@
 using brux::test::CountingParameter;
 using brux::test::FakeLayout;
 using brux::test::FakePlugin;
+using brux::test::kLoaded;
+using brux::test::kSkip;
+using brux::test::noteEvent;
 using brux::test::ReceivedMidi;
 
 namespace
 {
 constexpr int kOn = 0x90;
 constexpr int kOff = 0x80;
-constexpr auto kSkip = HostRack::Favourite::skip;
-const brux::Outcome kLoaded {};
 
 // A rack with fake plug-ins, driven one sub-block at a time like the
 // instrument core drives it.
@@ -68,16 +71,6 @@ struct FeedRig
     }
 };
 
-brux::Event event (int track, int note, int offset, int length, float velocity = 1.0f)
-{
-    brux::Event e;
-    e.lane = track;
-    e.note = note;
-    e.offset = offset;
-    e.length = length;
-    e.velocity = velocity;
-    return e;
-}
 } // namespace
 
 // Note-ons at their offsets, note-offs at offset + length: in the same
@@ -111,29 +104,31 @@ INSTANTIATE_TEST_SUITE_P (
     testing::Values (
         // 900 samples from offset 100: the note-off lands 488 samples into the next full sub-block.
         NoteTimingCase { "KickAcrossSubBlocks",
-                         event (brux::Kick, 36, 100, 900),
+                         noteEvent (brux::Kick, 36, 100, 900),
                          { 512, 512 },
                          { { 0, 100, kOn, 36, 127 }, { 1, 488, kOff, 36, 0 } } },
         // The same note-off through shorter sub-blocks: 1000 = 512 + 300 + 188.
         NoteTimingCase { "KickAcrossShortSubBlocks",
-                         event (brux::Kick, 36, 100, 900),
+                         noteEvent (brux::Kick, 36, 100, 900),
                          { 512, 300, 300 },
                          { { 0, 100, kOn, 36, 127 }, { 2, 188, kOff, 36, 0 } } },
         NoteTimingCase { "InsideOneSubBlock",
-                         event (brux::Hat, 42, 10, 200, 0.5f),
+                         noteEvent (brux::Hat, 42, 10, 200, 0.5f),
                          { 512 },
                          { { 0, 10, kOn, 42, 64 }, { 0, 210, kOff, 42, 0 } } },
         // A gate of 0 still lasts one sample.
-        NoteTimingCase {
-            "ZeroLength", event (brux::Perc, 50, 7, 0), { 512 }, { { 0, 7, kOn, 50, 127 }, { 0, 8, kOff, 50, 0 } } },
+        NoteTimingCase { "ZeroLength",
+                         noteEvent (brux::Perc, 50, 7, 0),
+                         { 512 },
+                         { { 0, 7, kOn, 50, 127 }, { 0, 8, kOff, 50, 0 } } },
         // Ending exactly at the sub-block's end: the first sample of the next.
         NoteTimingCase { "EndsOnTheBoundary",
-                         event (brux::Bas, 40, 500, 12),
+                         noteEvent (brux::Bas, 40, 500, 12),
                          { 512, 64 },
                          { { 0, 500, kOn, 40, 127 }, { 1, 0, kOff, 40, 0 } } },
         // A minor seventh on every STAB note, each note clamped on its own.
         NoteTimingCase { "StabChordClamped",
-                         event (brux::Stab, 120, 3, 4),
+                         noteEvent (brux::Stab, 120, 3, 4),
                          { 512 },
                          { { 0, 3, kOn, 120, 127 },
                            { 0, 3, kOn, 123, 127 },
@@ -145,11 +140,11 @@ INSTANTIATE_TEST_SUITE_P (
                            { 0, 7, kOff, 127, 0 } } },
         // Velocities: nearest integer of v * 127, ties to even, within 1..127.
         NoteTimingCase { "QuietestVelocityIsOne",
-                         event (brux::Click, 60, 0, 1, 0.0f),
+                         noteEvent (brux::Click, 60, 0, 1, 0.0f),
                          { 512 },
                          { { 0, 0, kOn, 60, 1 }, { 0, 1, kOff, 60, 0 } } },
         NoteTimingCase { "LoudVelocityClamped",
-                         event (brux::Click, 60, 0, 1, 1.5f),
+                         noteEvent (brux::Click, 60, 0, 1, 1.5f),
                          { 512 },
                          { { 0, 0, kOn, 60, 127 }, { 0, 1, kOff, 60, 0 } } }),
     [] (const testing::TestParamInfo<NoteTimingCase>& p) { return std::string (p.param.name); });
@@ -158,7 +153,9 @@ TEST (Feed, OnlyTheTracksOwnEventsAndOnlyLoadedTracksAreHosted)
 {
     FeedRig rig;
     auto& bas = rig.load (brux::Bas);
-    rig.play ({ event (brux::Kick, 36, 0, 10), event (brux::Bas, 40, 20, 10), event (brux::Hat, 42, 30, 10) }, 256);
+    rig.play (
+        { noteEvent (brux::Kick, 36, 0, 10), noteEvent (brux::Bas, 40, 20, 10), noteEvent (brux::Hat, 42, 30, 10) },
+        256);
     ASSERT_EQ (bas.received.size(), 2u);
     EXPECT_EQ (bas.received[0], (ReceivedMidi { 0, 20, kOn, 40, 127 }));
     for (int t = 0; t < brux::kNumTracks; ++t)
@@ -175,7 +172,7 @@ TEST (Feed, NoteOffsBeyondTheListAreDroppedNotOverwritten)
     auto& kick = rig.load (brux::Kick);
     std::vector<brux::Event> many;
     for (int i = 0; i < 130; ++i)
-        many.push_back (event (brux::Kick, i % 128, i, 10000));
+        many.push_back (noteEvent (brux::Kick, i % 128, i, 10000));
     rig.play (many, 512);
     for (int i = 0; i < 30; ++i)
         rig.play ({}, 512);
@@ -189,10 +186,10 @@ TEST (Feed, ABusySlotIsSkippedAndKeepsItsCarriedNoteOffs)
 {
     FeedRig rig;
     auto& kick = rig.load (brux::Kick);
-    rig.play ({ event (brux::Kick, 36, 100, 900) }, 512);
+    rig.play ({ noteEvent (brux::Kick, 36, 100, 900) }, 512);
     {
         const juce::SpinLock::ScopedLockType held (rig.probe.busy (brux::Kick, false));
-        rig.play ({ event (brux::Kick, 38, 0, 10) }, 512);
+        rig.play ({ noteEvent (brux::Kick, 38, 0, 10) }, 512);
         EXPECT_FALSE (rig.hosted[brux::Kick]);
     }
     rig.play ({}, 512);
@@ -385,7 +382,7 @@ TEST (Rack, LoadingRestoresStateBeforeAudioAndResetsTheSlot)
     FeedRig rig;
     // The plug-in before: a note-off carried, a link, a learn pending.
     rig.load (3);
-    rig.play ({ event (3, 50, 0, 5000) }, 512);
+    rig.play ({ noteEvent (3, 50, 0, 5000) }, 512);
     ASSERT_EQ (rig.probe.notes (3).pending(), 1);
     rig.probe.link (3, 1).set ({ 1, 0.1f, 0.2f, 0.3f });
     rig.rack.beginLearn (3, 1);

@@ -5,11 +5,14 @@
 
 #include "hosting/NoteFeed.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/Events.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <vector>
+
+using brux::test::noteEvent;
 
 namespace
 {
@@ -29,17 +32,6 @@ struct Message
 void PrintTo (const Message& m, std::ostream* out)
 {
     *out << "{" << m.sample << ": " << (m.status == kOn ? "on " : "off ") << m.note << " v" << m.velocity << "}";
-}
-
-brux::Event event (int track, int note, int offset, int length, float velocity = 1.0f)
-{
-    brux::Event e;
-    e.lane = track;
-    e.note = note;
-    e.offset = offset;
-    e.length = length;
-    e.velocity = velocity;
-    return e;
 }
 
 // Feeds sub-blocks of the given sizes, the events all in the first one, and
@@ -97,44 +89,44 @@ INSTANTIATE_TEST_SUITE_P (
         // 100 + 900 = 1000 = 512 + 488: the note-off one full sub-block later.
         TimingCase { "CarriedIntoTheNextSubBlock",
                      brux::Kick,
-                     { event (brux::Kick, 36, 100, 900) },
+                     { noteEvent (brux::Kick, 36, 100, 900) },
                      { 512, 512 },
                      { { { 100, kOn, 36, 127 } }, { { 488, kOff, 36, 0 } } } },
         // Carried through a sub-block it does not fall in, then out at 188.
         TimingCase { "CarriedThroughShortSubBlocks",
                      brux::Kick,
-                     { event (brux::Kick, 36, 100, 900) },
+                     { noteEvent (brux::Kick, 36, 100, 900) },
                      { 512, 300, 300 },
                      { { { 100, kOn, 36, 127 } }, {}, { { 188, kOff, 36, 0 } } } },
         // A note ending exactly at the end goes out on the next sub-block's first sample.
         TimingCase { "EndsOnTheBoundary",
                      brux::Bas,
-                     { event (brux::Bas, 40, 500, 12) },
+                     { noteEvent (brux::Bas, 40, 500, 12) },
                      { 512, 64 },
                      { { { 500, kOn, 40, 127 } }, { { 0, kOff, 40, 0 } } } },
         TimingCase { "ZeroLengthLastsOneSample",
                      brux::Perc,
-                     { event (brux::Perc, 50, 7, 0) },
+                     { noteEvent (brux::Perc, 50, 7, 0) },
                      { 512 },
                      { { { 7, kOn, 50, 127 }, { 8, kOff, 50, 0 } } } },
         // Other tracks' events are not this slot's.
-        TimingCase {
-            "OnlyTheTracksOwnEvents",
-            brux::Hat,
-            { event (brux::Kick, 36, 0, 10), event (brux::Hat, 42, 20, 10, 0.5f), event (brux::Stab, 60, 30, 10) },
-            { 256 },
-            { { { 20, kOn, 42, 64 }, { 30, kOff, 42, 0 } } } },
+        TimingCase { "OnlyTheTracksOwnEvents",
+                     brux::Hat,
+                     { noteEvent (brux::Kick, 36, 0, 10), noteEvent (brux::Hat, 42, 20, 10, 0.5f),
+                       noteEvent (brux::Stab, 60, 30, 10) },
+                     { 256 },
+                     { { { 20, kOn, 42, 64 }, { 30, kOff, 42, 0 } } } },
         // Offsets outside the sub-block are clamped into it.
         TimingCase { "OffsetsClampedIntoTheSubBlock",
                      brux::Click,
-                     { event (brux::Click, 60, -5, 1), event (brux::Click, 61, 700, 1) },
+                     { noteEvent (brux::Click, 60, -5, 1), noteEvent (brux::Click, 61, 700, 1) },
                      { 64, 64 },
                      { { { 0, kOn, 60, 127 }, { 1, kOff, 60, 0 }, { 63, kOn, 61, 127 } }, { { 0, kOff, 61, 0 } } } },
         // Velocity: nearest of v * 127 (ties to even), within 1..127.
         TimingCase { "VelocitiesWithinOneTo127",
                      brux::Click,
-                     { event (brux::Click, 60, 0, 1, 0.0f), event (brux::Click, 61, 2, 1, 1.5f),
-                       event (brux::Click, 62, 4, 1, 0.5f) },
+                     { noteEvent (brux::Click, 60, 0, 1, 0.0f), noteEvent (brux::Click, 61, 2, 1, 1.5f),
+                       noteEvent (brux::Click, 62, 4, 1, 0.5f) },
                      { 64 },
                      { { { 0, kOn, 60, 1 },
                          { 1, kOff, 60, 0 },
@@ -146,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P (
         // carried note-offs in the order of the chord.
         TimingCase { "StabChordClampedAndCarried",
                      brux::Stab,
-                     { event (brux::Stab, 120, 3, 600) },
+                     { noteEvent (brux::Stab, 120, 3, 600) },
                      { 512, 512 },
                      { { { 3, kOn, 120, 127 }, { 3, kOn, 123, 127 }, { 3, kOn, 127, 127 }, { 3, kOn, 127, 127 } },
                        { { 91, kOff, 120, 0 }, { 91, kOff, 123, 0 }, { 91, kOff, 127, 0 }, { 91, kOff, 127, 0 } } } }),
@@ -157,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (NoteFeed, CarriedNoteOffsLeaveInTurnAndKeepTheirOrder)
 {
     Fed fed;
-    fed.run ({ event (brux::Bas, 40, 0, 1100), event (brux::Bas, 41, 10, 600), event (brux::Bas, 42, 20, 2000),
-               event (brux::Bas, 43, 30, 700) },
+    fed.run ({ noteEvent (brux::Bas, 40, 0, 1100), noteEvent (brux::Bas, 41, 10, 600),
+               noteEvent (brux::Bas, 42, 20, 2000), noteEvent (brux::Bas, 43, 30, 700) },
              brux::Bas, 512);
     EXPECT_EQ (fed.feed.pending(), 4);
     EXPECT_EQ (fed.run ({}, brux::Bas, 512), (std::vector<Message> { { 98, kOff, 41, 0 }, { 218, kOff, 43, 0 } }));
@@ -175,13 +167,13 @@ TEST (NoteFeed, AFullListDropsFurtherNoteOffs)
     Fed fed;
     std::vector<brux::Event> many;
     for (int i = 0; i < NoteFeed::kMaxPending + 2; ++i)
-        many.push_back (event (brux::Kick, i % 128, i, 10000 - i));
+        many.push_back (noteEvent (brux::Kick, i % 128, i, 10000 - i));
     const auto first = fed.run (many, brux::Kick, 512);
     EXPECT_EQ (first.size(), many.size()) << "every note-on, no note-off yet";
     EXPECT_EQ (fed.feed.pending(), NoteFeed::kMaxPending);
 
     // Another long note while full: its note-on, never its note-off.
-    EXPECT_EQ (fed.run ({ event (brux::Kick, 99, 0, 5000) }, brux::Kick, 512).size(), 1u);
+    EXPECT_EQ (fed.run ({ noteEvent (brux::Kick, 99, 0, 5000) }, brux::Kick, 512).size(), 1u);
     EXPECT_EQ (fed.feed.pending(), NoteFeed::kMaxPending);
 
     std::vector<Message> offs;
@@ -197,7 +189,7 @@ TEST (NoteFeed, AFullListDropsFurtherNoteOffs)
 TEST (NoteFeed, ResetForgetsTheCarriedNoteOffs)
 {
     Fed fed;
-    fed.run ({ event (brux::Kick, 36, 0, 5000), event (brux::Kick, 38, 0, 5000) }, brux::Kick, 512);
+    fed.run ({ noteEvent (brux::Kick, 36, 0, 5000), noteEvent (brux::Kick, 38, 0, 5000) }, brux::Kick, 512);
     ASSERT_EQ (fed.feed.pending(), 2);
     fed.feed.reset();
     EXPECT_EQ (fed.feed.pending(), 0);
@@ -216,7 +208,7 @@ TEST (NoteFeedAllocation, TheFullestSubBlockAllocatesNothing)
     midi.ensureSize (NoteFeed::kMostMessages * 12);
     std::vector<brux::Event> full;
     for (int i = 0; i < brux::kMaxEvents; ++i)
-        full.push_back (event (brux::Stab, 40 + i % 60, i % 512, i % 2 == 0 ? 5 : 4000));
+        full.push_back (noteEvent (brux::Stab, 40 + i % 60, i % 512, i % 2 == 0 ? 5 : 4000));
     const auto allocations = brux::test::AllocationCounter::count (
         [&]
         {

@@ -4,6 +4,7 @@
 #include "core/params/ParameterIds.h"
 #include "Fixtures.h"
 #include "HostRackProbe.h"
+#include "tests/rack/RackOutcomes.h"
 #include "tests/support/ProcessorRig.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/OutcomePrinter.h"
@@ -16,19 +17,15 @@
 
 using brux::test::AllocationCounter;
 using brux::test::fixtureBundle;
+using brux::test::kLoaded;
+using brux::test::kSkip;
 using brux::test::ProcessorRig;
 using brux::test::ScriptedPlayHead;
 using brux::test::TempFolder;
+using brux::test::wordsOf;
 
 namespace
 {
-constexpr auto kSkip = HostRack::Favourite::skip;
-const brux::Outcome kLoaded {};
-
-juce::String wordsOf (const brux::Outcome& outcome)
-{
-    return juce::String::fromUTF8 (brux::describe (outcome).c_str());
-}
 
 // Left and right of one block, the rig's buffer after run().
 struct Block

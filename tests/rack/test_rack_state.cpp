@@ -3,6 +3,7 @@
 
 #include "Fixtures.h"
 #include "HostRackProbe.h"
+#include "tests/rack/RackOutcomes.h"
 #include "tests/support/ProcessorRig.h"
 #include "tests/support/OutcomePrinter.h"
 
@@ -11,19 +12,15 @@
 #include <cmath>
 
 using brux::test::fixtureBundle;
+using brux::test::kLoaded;
+using brux::test::kSkip;
 using brux::test::ProcessorRig;
 using brux::test::ScriptedPlayHead;
 using brux::test::TempFolder;
+using brux::test::wordsOf;
 
 namespace
 {
-constexpr auto kSkip = HostRack::Favourite::skip;
-const brux::Outcome kLoaded {};
-
-juce::String wordsOf (const brux::Outcome& outcome)
-{
-    return juce::String::fromUTF8 (brux::describe (outcome).c_str());
-}
 
 juce::MemoryBlock stateOf (BruxProcessor& proc)
 {
