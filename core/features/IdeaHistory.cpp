@@ -44,7 +44,7 @@ const std::vector<std::string>& IdeaHistory::paramIds()
         std::vector<std::string> v { param::kross, param::skev,   param::ekoTid,
                                      param::ekoFb, param::ekoTon, param::ekoNiv };
         for (int t = 0; t < kNumTracks; ++t)
-            v.push_back (param::trackParamId ("eko", t));
+            v.push_back (param::trackParamId (t, param::eko));
         for (int n = 1; n <= kNumBanor; ++n)
             for (int f = 0; f < 8; ++f)
                 v.push_back (param::laneParamId (n, f));

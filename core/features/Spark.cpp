@@ -52,7 +52,7 @@ Outcome Spark::run (RandomSource& random)
     std::vector<int> free;
     for (int t = 0; t < kNumTracks; ++t)
     {
-        locked[t] = params.value (param::trackParamId ("las", t)) > 0.5f;
+        locked[t] = params.value (param::trackParamId (t, param::las)) > 0.5f;
         if (! locked[t])
             free.push_back (t);
     }
@@ -166,12 +166,12 @@ Outcome Spark::run (RandomSource& random)
             return {};
         std::vector<int> dry;
         for (const int t : free)
-            if (t != Kick && params.value (param::trackParamId ("eko", t)) < 0.2f)
+            if (t != Kick && params.value (param::trackParamId (t, param::eko)) < 0.2f)
                 dry.push_back (t);
         if (dry.empty())
             return {};
         const int t = dry[(size_t) random.nextInt (static_cast<int> (dry.size()))];
-        params.set (param::trackParamId ("eko", t), 0.3f + 0.3f * random.nextFloat());
+        params.set (param::trackParamId (t, param::eko), 0.3f + 0.3f * random.nextFloat());
         return outcomeOf (OutcomeKind::sparkEcho, t);
     };
 

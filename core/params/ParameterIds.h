@@ -69,16 +69,11 @@ inline std::string laneParamId (int lane1to8, int field)
     return id;
 }
 
-inline std::string trackParamId (const char* prefix, int track0to5)
-{
-    std::string id (prefix);
-    id += std::to_string (track0to5);
-    return id;
-}
-
 inline std::string trackParamId (int track0to5, TrackField field)
 {
-    return trackParamId (trackPrefixes[field], track0to5);
+    std::string id (trackPrefixes[field]);
+    id += std::to_string (track0to5);
+    return id;
 }
 
 } // namespace brux::param

@@ -87,7 +87,7 @@ TEST (Learned, OwnExportsComeBackAsTheirStyles)
         p.setParam ("energiAuto", 0.0f);
         p.setParam ("energi", 1.0f);
         for (int t = 0; t < brux::kNumTracks; ++t)
-            p.setParam (brux::param::trackParamId ("las", t).c_str(), 1.0f); // the style's patterns as they are
+            p.setParam (brux::param::trackParamId (t, brux::param::las).c_str(), 1.0f); // the style's patterns as they are
         for (int n = 1; n <= 8; ++n)
             p.setParam (brux::param::laneParamId (n, brux::param::mal).c_str(), 0.0f); // no stutters
         const auto song = p.exportMidi (8, 126.0);

@@ -29,8 +29,8 @@ void extremeSettings (BruxProcessor& p)
     p.setParam ("svang", 1.0f);
     for (int t = 0; t < brux::kNumTracks; ++t)
     {
-        p.setParam (brux::param::trackParamId ("eko", t).c_str(), 1.0f);
-        p.setParam (brux::param::trackParamId ("lvl", t).c_str(), 1.5f);
+        p.setParam (brux::param::trackParamId (t, brux::param::eko).c_str(), 1.0f);
+        p.setParam (brux::param::trackParamId (t, brux::param::lvl).c_str(), 1.5f);
     }
     // Half the tracks on the acid voice, the others on their own engines.
     for (int t : { 1, 3, 4 })

@@ -22,8 +22,8 @@ TEST (Sounds, EveryTrackOfTheDefaultRenderIsAudible)
         rig.set ("energi", 1.0f);
         for (int t = 0; t < brux::kNumTracks; ++t)
         {
-            rig.set (brux::param::trackParamId ("lvl", t).c_str(), t == solo ? 1.0f : 0.0f);
-            rig.set (brux::param::trackParamId ("eko", t).c_str(), 0.0f);
+            rig.set (brux::param::trackParamId (t, brux::param::lvl).c_str(), t == solo ? 1.0f : 0.0f);
+            rig.set (brux::param::trackParamId (t, brux::param::eko).c_str(), 0.0f);
         }
         double ppq = 0.0, energy = 0.0;
         for (int i = 0; i < 800; ++i) // about 8.5 s

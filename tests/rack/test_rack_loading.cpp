@@ -48,12 +48,12 @@ Block runBlock (ProcessorRig& rig, double& ppq, int n)
 void soloTrack (ProcessorRig& rig, int track)
 {
     for (int t = 0; t < brux::kNumTracks; ++t)
-        rig.set (brux::param::trackParamId ("lvl", t).c_str(), t == track ? 1.0f : 0.0f);
+        rig.set (brux::param::trackParamId (t, brux::param::lvl).c_str(), t == track ? 1.0f : 0.0f);
     for (const char* id : { "kross", "skev", "pump" })
         rig.set (id, 0.0f);
     rig.set ("volym", 0.25f); // well below the output stage's soft clip
     for (int t = 0; t < brux::kNumTracks; ++t)
-        rig.set (brux::param::trackParamId ("eko", t).c_str(), 0.0f);
+        rig.set (brux::param::trackParamId (t, brux::param::eko).c_str(), 0.0f);
 }
 
 double energy (const Block& b)

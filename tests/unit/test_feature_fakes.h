@@ -99,7 +99,7 @@ struct FakeSong final : SongControl
         s.styleDrift = params[param::stilVandring] > 0.5f;
         s.keyDrift = params[param::tonVandring] > 0.5f;
         for (int t = 0; t < kNumTracks; ++t)
-            s.locks[t] = params[param::trackParamId ("las", t)] > 0.5f;
+            s.locks[t] = params[param::trackParamId (t, param::las)] > 0.5f;
         if (learned != nullptr)
         {
             const auto reading = learned->peek();

@@ -38,7 +38,7 @@ struct SparkRig
     void lockAllBut (const std::set<int>& freeTracks)
     {
         for (int t = 0; t < kNumTracks; ++t)
-            params.set (param::trackParamId ("las", t), freeTracks.count (t) ? 0.0f : 1.0f);
+            params.set (param::trackParamId (t, param::las), freeTracks.count (t) ? 0.0f : 1.0f);
     }
 };
 
@@ -139,8 +139,8 @@ TEST (FeatureSpark, MakesExactlyOneChangeOnAFreeTrackAndSaysWhich)
                 case OutcomeKind::sparkEcho:
                     EXPECT_TRUE (freeTrack);
                     EXPECT_NE (o.track, Kick);
-                    EXPECT_TRUE (only ({ param::trackParamId ("eko", o.track) }));
-                    EXPECT_GE (r.params[param::trackParamId ("eko", o.track)], 0.3f);
+                    EXPECT_TRUE (only ({ param::trackParamId (o.track, param::eko) }));
+                    EXPECT_GE (r.params[param::trackParamId (o.track, param::eko)], 0.3f);
                     EXPECT_TRUE (changedSounds.empty());
                     EXPECT_EQ (pins, 0u);
                     break;
@@ -194,7 +194,7 @@ TEST (FeatureSpark, MakesExactlyOneChangeOnAFreeTrackAndSaysWhich)
                 if (! freeTracks.count (u))
                 {
                     EXPECT_EQ (r.sounds.choiceOf (u), sounds[(size_t) u]);
-                    EXPECT_EQ (r.params[param::trackParamId ("eko", u)], values.at (param::trackParamId ("eko", u)));
+                    EXPECT_EQ (r.params[param::trackParamId (u, param::eko)], values.at (param::trackParamId (u, param::eko)));
                 }
             EXPECT_EQ (std::count (changed.begin(), changed.end(), "seed"), 0);
             EXPECT_EQ (std::count (changed.begin(), changed.end(), "stil"), 0);
