@@ -29,7 +29,11 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS"
 SAN_DIR="${BRUX_SANITIZE_DIR:-build-sanitize}"
 cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRUX_SANITIZE=address
 cmake --build "$SAN_DIR" -j"$JOBS" --target brux_sanitizer_tests
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LANG=C.UTF-8 LC_ALL= \
+# use_tls=0: the leak checker's tracer crashes reading the thread-local
+# storage glibc keeps for plug-in modules that were loaded and unloaded again
+# (it sees that storage's stale bounds). Without TLS as a root it can only
+# report more, never fewer, leaks.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=use_tls=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LANG=C.UTF-8 LC_ALL= \
   ctest --test-dir "$SAN_DIR" -L '^asan$' --no-tests=error --output-on-failure -j"$JOBS"
 
 TSAN_DIR="${BRUX_TSAN_DIR:-build-tsan}"
