@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# brux render --host / --fx as a user runs them: hosted plug-ins change the
-# audio, and every wrong argument gives a clear error, exit status 2 and no
-# output file.
+# brux render --host / --fx / --state as a user runs them: hosted plug-ins
+# change the audio, every wrong argument gives a clear error, exit status 2
+# and no output file, and a state whose plug-ins cannot all be restored is
+# rendered only when asked to.
 set -uo pipefail
 BRUX="$1"
 FIXTURES="$2"
@@ -74,18 +75,81 @@ expect_error "unknown track" "unknown track" "$BRUX" render --bars 1 --host DRUM
 expect_error "no path" "expected TRACK=PATH.vst3" "$BRUX" render --bars 1 --fx 3 --out "$WORK/x.wav"
 expect_error "no value" "needs a value" "$BRUX" render --bars 1 --out "$WORK/x.wav" --host
 
-# A state whose plug-in is gone still renders, and says so.
+# A track takes one instrument and one effect: a second one is an error, not
+# a silent replacement (by index or by name alike).
+expect_error "second --host" "track BAS is given twice" \
+  "$BRUX" render --bars 1 --host 4="$SYNTH" --host BAS="$BRUX_VST3" --out "$WORK/x.wav"
+expect_error "second --fx" "track HAT is given twice" \
+  "$BRUX" render --bars 1 --fx 1="$FX" --fx HAT="$FX" --out "$WORK/x.wav"
+
+# A state whose plug-in is gone is not the project: the render is refused,
+# naming the track and the plug-in in English, and nothing is written.
 cp -r "$SYNTH" "$WORK/Moved.vst3"
 mv "$WORK/Moved.vst3/Contents/x86_64-linux/FixtureSynth.so" "$WORK/Moved.vst3/Contents/x86_64-linux/Moved.so"
 "$BRUX" render --bars 1 --host 4="$WORK/Moved.vst3" --save-state "$WORK/s3" --out "$WORK/e.wav" > /dev/null \
   || fail "render from a copied bundle failed"
 rm -rf "$WORK/Moved.vst3"
-"$BRUX" render --bars 1 --state "$WORK/s3" --save-state "$WORK/s4" --out "$WORK/f.wav" > /dev/null 2> "$WORK/stderr" \
-  || fail "a state with a missing plug-in did not render"
-grep -q "could not be loaded" "$WORK/stderr" || fail "a missing plug-in was not reported: $(cat "$WORK/stderr")"
-# The reason in English too, whatever language an editor would show.
-grep -q "could not be loaded: BAS: FixtureSynth: The plugin is not on this computer: $WORK/Moved.vst3" "$WORK/stderr" \
-  || fail "the missing plug-in's reason is not in English: $(cat "$WORK/stderr")"
+MISSING="BAS: FixtureSynth: The plugin is not on this computer: $WORK/Moved.vst3"
+expect_error "missing plug-in" "$MISSING" \
+  "$BRUX" render --bars 1 --state "$WORK/s3" --save-state "$WORK/s4" --out "$WORK/x.wav"
+grep -q "refused, since the render would not be the project; --own-sound-for-missing" "$WORK/stderr" \
+  || fail "the refusal does not say why or how to render anyway: $(cat "$WORK/stderr")"
 grep -q "finns inte" "$WORK/stderr" && fail "a Swedish reason in the tool's output: $(cat "$WORK/stderr")"
+[ -e "$WORK/x.wav.part" ] && fail "a refused render left its part file"
+[ -e "$WORK/s4" ] && fail "a refused render wrote --save-state"
+
+# Asked for, it renders the track with its own sound, says so, and keeps the
+# missing plug-in's entry byte for byte.
+"$BRUX" render --bars 1 --state "$WORK/s3" --own-sound-for-missing --save-state "$WORK/s4" --out "$WORK/f.wav" \
+  > /dev/null 2> "$WORK/stderr" || fail "--own-sound-for-missing did not render: $(cat "$WORK/stderr")"
+grep -qF "could not be restored: $MISSING (BAS plays its own sound instead)" "$WORK/stderr" \
+  || fail "the missing plug-in was not reported: $(cat "$WORK/stderr")"
+"$BRUX" render --bars 1 --out "$WORK/own.wav" > /dev/null || fail "plain one-bar render failed"
+cmp -s "$WORK/f.wav" "$WORK/own.wav" || fail "the track of the missing plug-in does not play its own sound"
 cmp -s "$WORK/s3" "$WORK/s4" || fail "the missing plug-in's entry changed across restore and save"
+
+# A --host for that track is the user's choice in its place: no refusal.
+"$BRUX" render --bars 1 --state "$WORK/s3" --host BAS="$SYNTH" --out "$WORK/g.wav" > /dev/null 2> "$WORK/stderr" \
+  || fail "--host over a missing plug-in was refused: $(cat "$WORK/stderr")"
+grep -q "could not be restored" "$WORK/stderr" && fail "a replaced plug-in was reported: $(cat "$WORK/stderr")"
+
+# Every other restore problem is treated the same: a saved entry damaged in
+# any way refuses the render, and with the option the render plays what
+# could be restored. Each case damages s1 (BAS synth, HAT effect) in one place.
+damage() {
+  python3 - "$WORK/s1" "$2" "$1" <<'PY'
+import re, struct, sys
+src, out, how = sys.argv[1:]
+data = open(src, "rb").read()
+size = struct.unpack("<i", data[4:8])[0]
+xml = data[8:8 + size].decode()
+bas, hat = re.findall(r'<SLOT .*?/>', xml)
+if how == "state":   new = xml.replace(bas, re.sub(r'state="\d+\.', 'state="9999.', bas))
+elif how == "desc":  new = xml.replace(hat, re.sub(r'desc="[^"]*"', 'desc="junk"', hat))
+elif how == "link":  new = xml.replace(bas, bas.replace('m0="-1 0 1"', 'm0="x"'))
+elif how == "place": new = xml.replace(hat, hat.replace('lane="1"', 'lane="9"'))
+elif how == "twice": new = xml.replace(bas, bas + bas)
+assert new != xml, how
+body = new.encode()
+open(out, "wb").write(data[:4] + struct.pack("<i", len(body)) + body + b"\0")
+PY
+}
+"$BRUX" render "${SONG[@]}" --fx 1="$FX" --out "$WORK/fx-only.wav" > /dev/null || fail "render with --fx failed"
+"$BRUX" render "${SONG[@]}" --host 4="$SYNTH" --out "$WORK/synth-only.wav" > /dev/null || fail "render with --host failed"
+# damage | what stderr says | what the render plays instead | the render that sounds the same
+while IFS='|' read -r how says instead same; do
+  damage "$how" "$WORK/damaged" || fail "$how: could not damage the state"
+  expect_error "damaged $how" "$says" "$BRUX" render "${SONG[@]}" --state "$WORK/damaged" --out "$WORK/x.wav"
+  grep -q "refused" "$WORK/stderr" || fail "damaged $how: not refused: $(cat "$WORK/stderr")"
+  "$BRUX" render "${SONG[@]}" --state "$WORK/damaged" --own-sound-for-missing --out "$WORK/h.wav" \
+    > /dev/null 2> "$WORK/stderr" || fail "damaged $how: --own-sound-for-missing did not render: $(cat "$WORK/stderr")"
+  grep -qF -- "$says ($instead)" "$WORK/stderr" || fail "damaged $how: stderr: $(cat "$WORK/stderr")"
+  cmp -s "$WORK/h.wav" "$WORK/$same" || fail "damaged $how: the render is not what $same plays"
+done <<'CASES'
+state|BAS: FixtureSynth: the plugin's saved settings are damaged.|BAS plays its own sound instead|fx-only.wav
+desc|HAT (effect): the plugin's description cannot be read.|HAT plays without the effect|synth-only.wav
+link|BAS: FixtureSynth: a mapped macro could not be read and was removed.|BAS plays the plug-in as far as it was restored|c.wav
+place|A saved plugin has an invalid place and was skipped.|the entry is left out|synth-only.wav
+twice|BAS: the place was there twice; the second was skipped.|BAS plays the plug-in as far as it was restored|c.wav
+CASES
 echo "hosting CLI checks passed"

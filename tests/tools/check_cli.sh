@@ -131,6 +131,8 @@ for option in "--bars N" "--bpm T" "--rate R" "--block B" "--param ID=VALUE" "--
   grep -q -- "^      $option " "$WORK/help" || fail "render --help does not list $option"
 done
 grep -q -- "--rate R .*8000\.\.384000, default 48000" "$WORK/help" || fail "render --help does not give --rate's range"
+# A switch too long for the option column stands on a line of its own.
+grep -q -- "^      --own-sound-for-missing$" "$WORK/help" || fail "render --help does not list --own-sound-for-missing"
 "$BRUX" bars --help | grep -q -- "--bpm" && fail "bars --help lists --bpm, which bars refuses"
 expect_error "bars with --bpm" "$BRUX" bars --bpm 120 --from 0 --count 1
 grep -q 'bars: unknown option "--bpm"' "$WORK/stderr" || fail "bars --bpm: $(cat "$WORK/stderr")"

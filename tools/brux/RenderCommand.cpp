@@ -41,6 +41,7 @@ struct RenderOptions
     std::vector<std::pair<int, std::string>> sounds;
     std::vector<HostedPlugin> plugins;
     std::string state, saveState;
+    bool ownSoundForMissing = false;
     std::string out;
 };
 
@@ -85,6 +86,19 @@ HostedPlugin parseHosted (const std::string& option, const std::string& text)
     return { parseTrack (option, text.substr (0, eq)), text.substr (eq + 1), option == "--fx" };
 }
 
+// A track takes one instrument and one effect: a second one for the same
+// slot would silently replace the first, so it is refused.
+void addHosted (std::vector<HostedPlugin>& plugins, const std::string& option, const std::string& text)
+{
+    auto plugin = parseHosted (option, text);
+    for (const auto& earlier : plugins)
+        if (earlier.track == plugin.track && earlier.isEffect == plugin.isEffect)
+            throw CliError { option + ": track " + std::string (laneName (plugin.track)) + " is given twice ("
+                             + earlier.path + " and " + plugin.path + "); a track takes one "
+                             + (plugin.isEffect ? "effect" : "instrument") };
+    plugins.push_back (std::move (plugin));
+}
+
 // The plug-in of the right kind in a bundle, or an error that says what is wrong.
 juce::PluginDescription describeHosted (const HostRack& rack, const HostedPlugin& p)
 {
@@ -110,7 +124,7 @@ OptionTable renderTable (RenderOptions& o)
 {
     using Presence = Option::Presence;
     const auto hosted = [&o] (const std::string& option, const std::string& text)
-    { o.plugins.push_back (parseHosted (option, text)); };
+    { addHosted (o.plugins, option, text); };
     return {
         "render",
         "Plays the instrument from bar 0 with a simulated host transport and writes N bars as a 24-bit stereo WAV "
@@ -132,15 +146,23 @@ OptionTable renderTable (RenderOptions& o)
               [&o] (const std::string& v) { o.sounds.push_back (parseSound (v)); }, Presence::repeatable },
             { "--host", "T=PATH.vst3",
               "Plays track T (as for --sound) with the VST3 instrument in the bundle PATH.vst3 instead of the "
-              "track's own sound, also when --state has another plug-in there.",
+              "track's own sound, also when --state has another plug-in there. Each track takes one.",
               [hosted] (const std::string& v) { hosted ("--host", v); }, Presence::repeatable },
             { "--fx", "T=PATH.vst3",
               "Runs track T (as for --sound) through the VST3 effect in the bundle PATH.vst3, also when --state has "
-              "another effect there.",
+              "another effect there. Each track takes one.",
               [hosted] (const std::string& v) { hosted ("--fx", v); }, Presence::repeatable },
             textOption ("--state", "FILE", o.state,
                         "Loads a saved state (the block a host stores in its project) before the other "
-                        "options apply."),
+                        "options apply. When a hosted plug-in of the state cannot be restored, for any reason (not "
+                        "on this machine, failing to start, its saved entry damaged), the render would not be the "
+                        "project: it is refused with exit status 2, naming the track and the plug-in, unless "
+                        "--own-sound-for-missing is given or --host/--fx replaces that plug-in."),
+            switchOption ("--own-sound-for-missing", o.ownSoundForMissing,
+                          "Renders a --state whose hosted plug-ins cannot all be restored: a track whose instrument "
+                          "is missing plays its own sound, one whose effect is missing plays without it, and each "
+                          "is named on stderr. --save-state keeps the saved entry of a plug-in that could not be "
+                          "loaded as it was."),
             textOption ("--save-state", "FILE", o.saveState, "Writes the state after the render."),
             textOption ("--out", "FILE.wav", o.out, "The WAV file to write.", Presence::required),
         },
@@ -216,6 +238,50 @@ void drawProgress (double fraction)
               << static_cast<int> (fraction * 100.0) << "%" << std::flush;
 }
 
+// What a render plays in place of a saved slot that could not be restored.
+std::string playedInstead (const HostRack& rack, const brux::Outcome& problem)
+{
+    if (problem.track < 0)
+        return "the entry is left out";
+    const std::string track = laneName (problem.track);
+    if (rack.isLoaded (problem.track, problem.effect))
+        return track + " plays the plug-in as far as it was restored";
+    return problem.effect ? track + " plays without the effect" : track + " plays its own sound instead";
+}
+
+// A slot of --state that could not be restored (whatever the reason) means
+// the render is not the project; a batch job must be able to tell, so it is
+// refused unless --own-sound-for-missing accepts it. A slot --host or --fx
+// fills is the user's own choice and needs no saved plug-in.
+void checkRestored (const HostRack& rack, const RenderOptions& o)
+{
+    std::vector<brux::Outcome> unrestored;
+    for (const auto& problem : rack.restoreProblems())
+    {
+        const bool replaced = std::any_of (o.plugins.begin(), o.plugins.end(),
+                                           [&problem] (const HostedPlugin& p)
+                                           { return p.track == problem.track && p.isEffect == problem.effect; });
+        if (! replaced)
+            unrestored.push_back (problem);
+    }
+    if (unrestored.empty())
+        return;
+
+    const std::string where = "render: --state " + o.state + ": ";
+    for (const auto& problem : unrestored)
+    {
+        std::cerr << "brux: " << where
+                  << "a hosted plug-in could not be restored: " << wordOutcome (problem, Language::english);
+        if (o.ownSoundForMissing)
+            std::cerr << " (" << playedInstead (rack, problem) << ")";
+        std::cerr << "\n";
+    }
+    if (! o.ownSoundForMissing)
+        throw CliError { where
+                         + "refused, since the render would not be the project; --own-sound-for-missing renders it "
+                           "anyway, without what could not be restored" };
+}
+
 OptionTable renderHelp()
 {
     static RenderOptions unused;
@@ -245,9 +311,7 @@ int runRender (const std::vector<std::string>& args)
 
     // Hosted plug-ins: a render never records favourites in the user's files.
     auto& rack = proc.hostRack();
-    for (const auto& problem : rack.restoreProblems())
-        std::cerr << "brux: render: --state: a hosted plug-in could not be loaded: "
-                  << wordOutcome (problem, Language::english) << "\n";
+    checkRestored (rack, o);
     for (const auto& p : o.plugins)
     {
         const auto description = describeHosted (rack, p);
