@@ -149,8 +149,7 @@ brux::Outcome HostRack::loadInstance (int index, std::unique_ptr<juce::AudioPlug
         old->releaseResources();
     if (favourite == Favourite::record)
         Favorites::add (description, isEffect);
-    s.keptEntry = {};
-    s.problem = {};
+    forgetRestoreOf (index, isEffect);
     ++changeCount;
     old.reset();
     return {};
@@ -198,8 +197,7 @@ void HostRack::unloadSlot (int index, bool isEffect)
         for (auto& link : s.links)
             link.reset();
     }
-    s.keptEntry = {};
-    s.problem = {};
+    forgetRestoreOf (index, isEffect);
 
     if (old != nullptr)
         old->releaseResources();
@@ -315,6 +313,11 @@ bool HostRack::isLoaded (int index, bool isEffect) const noexcept
     return pluginIn (index, isEffect) != nullptr;
 }
 
+int HostRack::generation (int index, bool isEffect) const noexcept
+{
+    return validIndex (index) ? slot (index, isEffect).generation : 0;
+}
+
 juce::AudioPluginInstance* HostRack::pluginIn (int index, bool isEffect) noexcept
 {
     return validIndex (index) ? slot (index, isEffect).instance.get() : nullptr;
@@ -355,12 +358,15 @@ juce::ValueTree HostRack::save() const
 
 const std::vector<brux::Outcome>& HostRack::restore (const juce::ValueTree& rackTree)
 {
-    problems.clear();
-    const auto addProblem = [this] (brux::Outcome problem, int index, bool isEffect)
+    // Gathered apart and put in place at the end: the loads and unloads below
+    // drop the problems of their slots from the list, which must not take the
+    // ones this restore finds (a slot named twice is loaded after it is said).
+    std::vector<brux::Outcome> found;
+    const auto addProblem = [&found] (brux::Outcome problem, int index, bool isEffect)
     {
         problem.track = index;
         problem.effect = isEffect;
-        problems.push_back (std::move (problem));
+        found.push_back (std::move (problem));
     };
 
     // Which saved entry belongs to which slot; the first entry for a slot wins.
@@ -372,7 +378,7 @@ const std::vector<brux::Outcome>& HostRack::restore (const juce::ValueTree& rack
         const auto place = SlotEntryCodec::readPlace (child);
         if (! place.has_value())
         {
-            problems.push_back (outcome (brux::OutcomeKind::savedSlotInvalid));
+            found.push_back (outcome (brux::OutcomeKind::savedSlotInvalid));
             continue;
         }
         auto& entry = entries[place->isEffect ? 1 : 0][place->lane];
@@ -398,6 +404,7 @@ const std::vector<brux::Outcome>& HostRack::restore (const juce::ValueTree& rack
             if (auto problem = restoreSlot (i, isEffect, entry); problem.happened())
                 addProblem (std::move (problem), i, isEffect);
         }
+    problems = std::move (found);
     return problems;
 }
 
@@ -433,6 +440,17 @@ brux::Outcome HostRack::restoreSlot (int index, bool isEffect, const juce::Value
         for (int k = 0; k < brux::kNumMacros; ++k)
             s.links[k].set (saved.links[(size_t) k]);
     return reading.problem; // a link that could not be read, or nothing
+}
+
+void HostRack::forgetRestoreOf (int index, bool isEffect)
+{
+    auto& s = slot (index, isEffect);
+    s.keptEntry = {};
+    s.problem = {};
+    ++s.generation;
+    const auto ofThisSlot = [&] (const brux::Outcome& problem)
+    { return problem.track == index && problem.effect == isEffect; };
+    problems.erase (std::remove_if (problems.begin(), problems.end(), ofThisSlot), problems.end());
 }
 
 //==============================================================================

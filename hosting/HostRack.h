@@ -100,11 +100,17 @@ public:
     // empty, keeps the entry for the next save and gives one problem. Returns
     // the problems (also restoreProblems()), each with its slot.
     const std::vector<brux::Outcome>& restore (const juce::ValueTree& rackTree);
+    // The problems of the last restore that still stand: a slot loaded or
+    // emptied since has left its own behind (those of no slot remain).
     const std::vector<brux::Outcome>& restoreProblems() const noexcept { return problems; }
 
     // ---- queries (message thread) ------------------------------------------------------
     SlotInfo slotInfo (int slot, bool isEffect) const;
     bool isLoaded (int slot, bool isEffect) const noexcept;
+    // Counts the slot's loads and unloads: while it is unchanged, the slot
+    // holds the plug-in a caller saw (a new instance may even reuse the old
+    // one's address, so the pointer cannot tell).
+    int generation (int slot, bool isEffect) const noexcept;
     // The hosted plug-in itself, or null: for showing it and for tests.
     juce::AudioPluginInstance* pluginIn (int slot, bool isEffect) noexcept;
     const juce::AudioPluginInstance* pluginIn (int slot, bool isEffect) const noexcept;
@@ -205,6 +211,7 @@ private:
         // the next load or unload of the slot. Message thread only.
         juce::ValueTree keptEntry;
         brux::Outcome problem;
+        int generation = 0; // loads and unloads so far (message thread)
 
         // Set with the instance under `busy`: its output channel count (a
         // mono plug-in is heard on both sides).
@@ -224,6 +231,9 @@ private:
     static int channelsFor (const juce::AudioPluginInstance& instance) noexcept;
     void warmUp (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& work);
     brux::Outcome restoreSlot (int slot, bool isEffect, const juce::ValueTree& entry);
+    // A slot loaded or emptied: its kept entry and whatever the last restore
+    // said about it are history.
+    void forgetRestoreOf (int slot, bool isEffect);
     void givePlayHead (Slot& s) noexcept;
     void feedTrack (int t, const brux::Event* events, int count, const float (&macros)[brux::kNumMacros], int n,
                     float* left, float* right, bool& hosted) noexcept;

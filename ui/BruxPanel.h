@@ -113,7 +113,7 @@ private:
     // buttons; their results go to the slot controller (BruxPanelSlots.cpp).
     void slotMenu (int track);
     void fxMenu (int track);
-    void showMacroMenu (int track, int macro);
+    void showMacroMenu (const SlotController::MacroMenuTarget& target);
     void choosePluginFile (int track, bool isFx);
     SlotController::View slotView();
 

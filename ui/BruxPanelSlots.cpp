@@ -33,7 +33,7 @@ SlotController::View BruxPanel::slotView()
     view.showStatus = [this] (const juce::String& text) { setStatus (text); };
     view.refreshSlots = [this] { refreshSlots(); };
     view.choosePluginFile = [this] (int track, bool isFx) { choosePluginFile (track, isFx); };
-    view.showMacroMenu = [this] (int track, int macro) { showMacroMenu (track, macro); };
+    view.showMacroMenu = [this] (const SlotController::MacroMenuTarget& target) { showMacroMenu (target); };
     return view;
 }
 
@@ -61,10 +61,10 @@ void BruxPanel::refreshSlots()
                                                                                    : BruxColours::raised);
         row.showButton.setEnabled (instrument.loaded);
         // A saved plug-in that could not be loaded here: the reason is on the
-        // button until the slot is loaded or emptied.
+        // button, instead of its own tip, until the slot is loaded or emptied.
         row.soundButton.setTooltip (! instrument.loaded && instrument.problem.happened()
                                         ? brux::wordOutcome (instrument.problem, brux::interfaceLanguage())
-                                        : juce::String());
+                                        : TrackRow::soundButtonTip());
 
         if (fxSlot.loaded)
         {
@@ -136,15 +136,16 @@ void BruxPanel::fxMenu (int track)
                         });
 }
 
-void BruxPanel::showMacroMenu (int track, int macro)
+void BruxPanel::showMacroMenu (const SlotController::MacroMenuTarget& target)
 {
-    auto menu = slots.macroMenuFor (track, macro);
+    auto menu = slots.macroMenuFor (target.track, target.macro);
     menu.setLookAndFeel (&lnf);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&trackRows[(size_t) track]->macroButtons[(size_t) macro]),
-                        [safe = juce::Component::SafePointer<BruxPanel> (this), track, macro] (int result)
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (
+                            &trackRows[(size_t) target.track]->macroButtons[(size_t) target.macro]),
+                        [safe = juce::Component::SafePointer<BruxPanel> (this), target] (int result)
                         {
                             if (safe != nullptr)
-                                safe->slots.macroMenuChosen (track, macro, result);
+                                safe->slots.macroMenuChosen (target, result);
                         });
 }
 

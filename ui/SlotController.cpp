@@ -359,7 +359,7 @@ brux::Outcome SlotController::macroClicked (int track, int macro)
     if (rack.linkedParameter (track, macro) >= 0)
     {
         if (view.showMacroMenu)
-            view.showMacroMenu (track, macro);
+            view.showMacroMenu (macroMenuTarget (track, macro));
         return {};
     }
 
@@ -381,11 +381,19 @@ juce::PopupMenu SlotController::macroMenuFor (int track, int macro) const
     return menu;
 }
 
-void SlotController::macroMenuChosen (int track, int macro, int id)
+SlotController::MacroMenuTarget SlotController::macroMenuTarget (int track, int macro) const
+{
+    return { track, macro, processor.hostRack().generation (track, false) };
+}
+
+void SlotController::macroMenuChosen (const MacroMenuTarget& target, int id)
 {
     auto& rack = processor.hostRack();
-    // The plug-in may have gone while the menu was open: an empty slot has no links.
-    if (rack.isLoaded (track, false) && (id == SlotMenus::relearn || id == SlotMenus::unlink))
+    const int track = target.track, macro = target.macro;
+    // The plug-in may have gone, or been replaced, while the menu was open:
+    // an empty slot has no links, and another plug-in's are not this menu's.
+    const bool samePlugin = rack.isLoaded (track, false) && rack.generation (track, false) == target.generation;
+    if (samePlugin && macro >= 0 && macro < brux::kNumMacros && (id == SlotMenus::relearn || id == SlotMenus::unlink))
     {
         rack.unlink (track, macro);
         if (id == SlotMenus::relearn)
@@ -421,7 +429,7 @@ brux::Outcome SlotController::rollTrack (int track)
 void SlotController::startLearn (int track, int macro)
 {
     auto& rack = processor.hostRack();
-    pendingLearns[(size_t) track] = { macro, rack.pluginIn (track, false) };
+    pendingLearns[(size_t) track] = { macro, rack.generation (track, false) };
     rack.beginLearn (track, macro);
 }
 
@@ -442,19 +450,20 @@ brux::Outcome SlotController::takeCompletedLearns()
     {
         auto& pending = pendingLearns[(size_t) t];
         const int target = rack.learningMacro (t);
-        const auto* plugin = rack.pluginIn (t, false);
+        const int generation = rack.generation (t, false);
         const bool learning = target >= 0 && target < brux::kNumMacros;
         // A learn begun elsewhere (an earlier editor) is followed from here on.
         if (pending.macro < 0 && learning)
-            pending = { target, plugin };
+            pending = { target, generation };
         if (pending.macro < 0 || target == pending.macro)
             continue;
         // The learn is over: a knob linked, or the slot loaded anew or emptied.
-        if (plugin == pending.instance && plugin != nullptr && rack.linkedParameter (t, pending.macro) >= 0)
+        if (generation == pending.generation && rack.isLoaded (t, false)
+            && rack.linkedParameter (t, pending.macro) >= 0)
             ++completed;
         pending = {};
         if (learning)
-            pending = { target, plugin };
+            pending = { target, generation };
     }
     return completed > 0 ? say (outcomeOf (brux::OutcomeKind::learnLinked)) : brux::Outcome {};
 }

@@ -23,6 +23,18 @@ class BruxProcessor;
 class SlotController
 {
 public:
+    // The linked macro a menu is opened for, and which plug-in its slot held
+    // then (the rack's generation of the slot): the menu stays open while the
+    // slot may get another plug-in, whose links its result must not touch.
+    struct MacroMenuTarget
+    {
+        int track = -1;
+        int macro = -1;
+        int generation = -1;
+
+        bool operator== (const MacroMenuTarget&) const = default;
+    };
+
     // What the controller asks of the panel around it.
     struct View
     {
@@ -32,7 +44,7 @@ public:
         // its result comes back through pluginFilesChosen.
         std::function<void (int track, bool isFx)> choosePluginFile;
         // The menu of a linked macro; its result comes back through macroMenuChosen.
-        std::function<void (int track, int macro)> showMacroMenu;
+        std::function<void (const MacroMenuTarget& target)> showMacroMenu;
     };
 
     SlotController (BruxProcessor& processor, View view);
@@ -52,7 +64,9 @@ public:
     // item do nothing.
     brux::Outcome soundMenuChosen (int track, int id, const std::vector<std::string>& sampleNames);
     brux::Outcome fxMenuChosen (int track, int id);
-    void macroMenuChosen (int track, int macro, int id);
+    // Does nothing but refresh when the slot no longer holds the plug-in
+    // the menu was opened for.
+    void macroMenuChosen (const MacroMenuTarget& target, int id);
     // The items both menus share (plug-in lists, nudge, throw, undo,
     // linking); true when the id was one of them.
     bool handlePluginItem (int track, bool isFx, int id);
@@ -60,6 +74,8 @@ public:
     // A click on a macro button: an unlinked macro starts learning, a linked
     // one asks the panel for its menu.
     brux::Outcome macroClicked (int track, int macro);
+    // A macro menu's target for the plug-in in the track's slot now.
+    MacroMenuTarget macroMenuTarget (int track, int macro) const;
     // The track dice: a hosted instrument's knobs are nudged, a track's own
     // sound is shuffled.
     brux::Outcome rollTrack (int track);
@@ -82,11 +98,12 @@ public:
     void showRestoreProblems();
 
 private:
-    // A macro learn, until the poll sees it end.
+    // A macro learn, until the poll sees it end, and the generation of the
+    // slot it began in (a link counts only on that same plug-in).
     struct PendingLearn
     {
         int macro = -1;
-        const juce::AudioPluginInstance* instance = nullptr;
+        int generation = -1;
     };
 
     // What handlePluginItem does: the outcome of a shared item, nothing

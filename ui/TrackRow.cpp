@@ -23,7 +23,7 @@ TrackRow::TrackRow (juce::AudioProcessorValueTreeState& parameters, int trackInd
     bindings.bind (echoKnob, trackParamId (track, brux::param::eko), "EKO");
     echoKnob.slider.setColour (juce::Slider::rotarySliderFillColourId, BruxColours::cold);
 
-    soundButton.setTooltip (trU ("Välj ljud: från kitet, ett eget ur biblioteket, BRUXs synt eller valfri VST3/AU"));
+    soundButton.setTooltip (soundButtonTip());
     trackDice.setTooltip (trU ("Nytt ljud av samma sort på ") + trU (brux::laneName (track)));
     trackDice.colour = laneColour (track);
     showButton.setButtonText (trU ("VISA"));
@@ -37,6 +37,11 @@ TrackRow::TrackRow (juce::AudioProcessorValueTreeState& parameters, int trackInd
         addAndMakeVisible (*control);
     for (auto& macro : macroButtons)
         addAndMakeVisible (macro);
+}
+
+juce::String TrackRow::soundButtonTip()
+{
+    return sprak::trU ("Välj ljud: från kitet, ett eget ur biblioteket, BRUXs synt eller valfri VST3/AU");
 }
 
 void TrackRow::place (const PanelLayout::TrackRowRects& rects)

@@ -23,6 +23,10 @@ public:
     // Takes its bounds and places its controls.
     void place (const PanelLayout::TrackRowRects& rects);
 
+    // The sound button's own tooltip in the interface's language; the slot
+    // refresh puts it back whenever no restore problem stands in its place.
+    static juce::String soundButtonTip();
+
     const int track;
     juce::TextButton lockButton;
     Knob levelKnob, echoKnob;

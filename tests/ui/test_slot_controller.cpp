@@ -3,7 +3,9 @@
 // their data, the macro learns it follows, and the language it words in.
 
 #include "test_lang_state.h"
+#include "tests/rack/FakePlugins.h"
 #include "tests/rack/Fixtures.h"
+#include "tests/rack/HostRackProbe.h"
 #include "tests/support/ProcessorRig.h"
 #include "tests/support/OutcomePrinter.h"
 
@@ -13,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <new>
 #include <vector>
 
 using brux::test::fixtureBundle;
@@ -27,6 +31,26 @@ juce::String utf8 (const char* s)
     return juce::String::fromUTF8 (s);
 }
 
+// A plug-in built where the previous one lived, as a new instance may well
+// be: every instance takes the same memory.
+class SameAddressPlugin final : public brux::test::FakePlugin
+{
+public:
+    SameAddressPlugin() : FakePlugin ({ 0, 2 }, 2) {}
+
+    static void* operator new (std::size_t size);
+    static void operator delete (void*) noexcept {}
+};
+
+alignas (SameAddressPlugin) unsigned char sameAddress[sizeof (SameAddressPlugin)];
+
+void* SameAddressPlugin::operator new (std::size_t size)
+{
+    if (size > sizeof (sameAddress))
+        throw std::bad_alloc();
+    return sameAddress;
+}
+
 // A controller on a processor of its own, with a view that records what the
 // controller asked of it.
 class SlotControllerTest : public SprakTest
@@ -37,7 +61,7 @@ protected:
         std::vector<juce::String> statuses;
         int refreshes = 0;
         std::vector<std::pair<int, bool>> fileDialogs;
-        std::vector<std::pair<int, int>> macroMenus;
+        std::vector<SlotController::MacroMenuTarget> macroMenus;
     };
 
     void SetUp() override
@@ -53,7 +77,8 @@ protected:
         view.showStatus = [this] (const juce::String& text) { asked.statuses.push_back (text); };
         view.refreshSlots = [this] { ++asked.refreshes; };
         view.choosePluginFile = [this] (int track, bool isFx) { asked.fileDialogs.emplace_back (track, isFx); };
-        view.showMacroMenu = [this] (int track, int macro) { asked.macroMenus.emplace_back (track, macro); };
+        view.showMacroMenu = [this] (const SlotController::MacroMenuTarget& target)
+        { asked.macroMenus.push_back (target); };
         return view;
     }
 
@@ -97,7 +122,7 @@ TEST_F (SlotControllerTest, WhatOnlyThePanelCanShowIsAskedOfIt)
     EXPECT_EQ (learning.name, "FixtureSynth");
     EXPECT_EQ (rig.proc.hostRack().learningMacro (kBas), 3);
     EXPECT_EQ (slots.macroClicked (kBas, 0), brux::Outcome {}) << "M1 was linked automatically";
-    EXPECT_EQ (asked.macroMenus, (std::vector<std::pair<int, int>> { { kBas, 0 } }));
+    EXPECT_EQ (asked.macroMenus, (std::vector { slots.macroMenuTarget (kBas, 0) }));
     EXPECT_TRUE (asked.statuses.size() == 2 && asked.fileDialogs.size() == 2) << "a dialog or menu says nothing";
 
     // Ids of nothing, and a dismissed menu, ask for nothing at all.
@@ -192,7 +217,7 @@ TEST_F (SlotControllerTest, OnlyLearnsThatEndInALinkAreReportedOnce)
     EXPECT_FALSE (slots.anyLearning());
 
     // A learn that ends in a new plug-in links nothing.
-    slots.macroMenuChosen (kBas, 3, SlotMenus::relearn);
+    slots.macroMenuChosen (slots.macroMenuTarget (kBas, 3), SlotMenus::relearn);
     EXPECT_EQ (rig.proc.hostRack().linkedParameter (kBas, 3), -1) << "a relearn clears the link at once";
     EXPECT_EQ (rig.proc.hostRack().learningMacro (kBas), 3);
     slots.takeCompletedLearns();
@@ -206,6 +231,74 @@ TEST_F (SlotControllerTest, OnlyLearnsThatEndInALinkAreReportedOnce)
     EXPECT_EQ (later.takeCompletedLearns(), brux::Outcome {});
     parameterNamed (kBas, "Resonance")->setValueNotifyingHost (0.3f);
     EXPECT_EQ (later.takeCompletedLearns().kind, Kind::learnLinked);
+}
+
+// A learn ended by a new plug-in links nothing, also when the new instance
+// sits at the old one's address and its macro is linked.
+TEST_F (SlotControllerTest, ALearnEndedByANewPluginAtTheOldAddressIsNotReported)
+{
+    auto& rack = rig.proc.hostRack();
+    const auto loadSameAddress = [&]
+    {
+        auto plugin = std::make_unique<SameAddressPlugin>();
+        juce::PluginDescription description;
+        plugin->fillInPluginDescription (description);
+        return rack.loadInstance (kBas, std::move (plugin), description, {}, false, HostRack::Favourite::skip);
+    };
+    ASSERT_EQ (loadSameAddress(), brux::Outcome {});
+    const auto* first = rack.pluginIn (kBas, false);
+    EXPECT_EQ (slots.macroClicked (kBas, 0).kind, Kind::learnStarted);
+
+    rack.unloadSlot (kBas, false);
+    ASSERT_EQ (loadSameAddress(), brux::Outcome {});
+    ASSERT_EQ (rack.pluginIn (kBas, false), first) << "the new plug-in lives where the old one did";
+    MacroLink::Value linked;
+    linked.parameter = 1;
+    HostRackProbe (rack).link (kBas, 0).set (linked);
+
+    const auto said = asked.statuses.size();
+    EXPECT_EQ (slots.takeCompletedLearns(), brux::Outcome {});
+    EXPECT_EQ (asked.statuses.size(), said);
+}
+
+// A macro menu stays open while the slot may get another plug-in: its answer
+// is for the plug-in it was opened for, never for the one that came after.
+TEST_F (SlotControllerTest, AMacroMenuAnswersOnlyForThePluginItWasOpenedFor)
+{
+    auto& rack = rig.proc.hostRack();
+    loadSynth (kBas);
+    slots.macroClicked (kBas, 0);
+    ASSERT_EQ (asked.macroMenus.size(), 1u);
+    const auto opened = asked.macroMenus[0];
+    EXPECT_EQ (opened.track, kBas);
+    EXPECT_EQ (opened.macro, 0);
+
+    // The slot gets the plug-in anew (loaded over, or emptied and loaded):
+    // its M1 is linked again, and the old menu's answers leave it be.
+    for (const bool emptiedFirst : { false, true })
+    {
+        if (emptiedFirst)
+            rack.unloadSlot (kBas, false);
+        loadSynth (kBas);
+        const int linked = rack.linkedParameter (kBas, 0);
+        ASSERT_GE (linked, 0);
+        for (const int id : { (int) SlotMenus::unlink, (int) SlotMenus::relearn })
+        {
+            const int refreshes = asked.refreshes;
+            slots.macroMenuChosen (opened, id);
+            EXPECT_EQ (rack.linkedParameter (kBas, 0), linked) << id << (emptiedFirst ? " after emptying" : "");
+            EXPECT_EQ (rack.learningMacro (kBas), -1) << id;
+            EXPECT_EQ (asked.refreshes, refreshes + 1) << "every answer ends in a refresh";
+        }
+    }
+
+    // A menu opened for the plug-in there now does its work.
+    slots.macroClicked (kBas, 0);
+    ASSERT_EQ (asked.macroMenus.size(), 2u);
+    EXPECT_NE (asked.macroMenus[1], opened);
+    slots.macroMenuChosen (asked.macroMenus[1], SlotMenus::relearn);
+    EXPECT_EQ (rack.linkedParameter (kBas, 0), -1);
+    EXPECT_EQ (rack.learningMacro (kBas), 0);
 }
 
 TEST_F (SlotControllerTest, RestoreProblemsShowJoinedInTheInterfacesLanguage)

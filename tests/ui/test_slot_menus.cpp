@@ -102,6 +102,13 @@ juce::Colour colourOf (const juce::Button& b)
     return b.findColour (juce::TextButton::buttonColourId);
 }
 
+// The sound button's own tooltip in each language.
+juce::String soundTip (bool english)
+{
+    return english ? "Choose a sound: from the kit, your own from the library, BRUX's synth or any VST3/AU"
+                   : utf8 ("Välj ljud: från kitet, ett eget ur biblioteket, BRUXs synt eller valfri VST3/AU");
+}
+
 const juce::File& synthBundle()
 {
     static const auto bundle = fixtureBundle ("FixtureSynth");
@@ -454,16 +461,99 @@ TEST_F (SlotMenuTest, AProjectWhosePluginIsGoneSaysSoWhenTheEditorOpens)
     auto& panel = rig.panel();
     EXPECT_TRUE (panel.getStatus().startsWith ("BAS")) << panel.getStatus();
     EXPECT_TRUE (panel.getStatus().contains ("Borta")) << panel.getStatus();
-    EXPECT_EQ (panel.getTrackRow (kBas).soundButton.getButtonText(), kitText) << "the track plays its own sound meanwhile";
+    EXPECT_EQ (panel.getTrackRow (kBas).soundButton.getButtonText(), kitText)
+        << "the track plays its own sound meanwhile";
     EXPECT_TRUE (panel.getTrackRow (kBas).soundButton.getTooltip().contains ("Borta"));
     EXPECT_FALSE (panel.getTrackRow (kBas).showButton.isEnabled());
-    EXPECT_TRUE (panel.getTrackRow (kKick).soundButton.getTooltip().isEmpty());
+    EXPECT_EQ (panel.getTrackRow (kKick).soundButton.getTooltip(), soundTip (false));
 
     // Choosing a sound for the track clears the reason.
     panel.slotController().soundMenuChosen (kBas, SlotMenus::ownSynth, library());
     panel.slotController().loadPlugin (kBas, false, synthBundle());
     panel.slotController().soundMenuChosen (kBas, SlotMenus::fromKit, library());
-    EXPECT_TRUE (panel.getTrackRow (kBas).soundButton.getTooltip().isEmpty());
+    EXPECT_EQ (panel.getTrackRow (kBas).soundButton.getTooltip(), soundTip (false));
+}
+
+// The problems of a restore are said at every opening of the editor (and
+// every language switch, which builds the panel anew) only while their
+// slots still wait: a slot loaded or emptied since has left its problem.
+TEST_F (SlotMenuTest, ARestoreProblemLeavesWithItsSlotLoadedOrEmptied)
+{
+    struct Case
+    {
+        const char* what;
+        bool emptied; // loaded, then removed again
+    };
+    for (const auto& c : { Case { "another plug-in in the slot", false }, Case { "the slot emptied", true } })
+    {
+        SCOPED_TRACE (c.what);
+        storeLanguage (false);
+        EditorRig rig;
+        TempFolder temp;
+        // A project with BAS played by "Borta" and HAT's effect "Saknad",
+        // reopened where neither exists.
+        auto& controller = rig.panel().slotController();
+        const auto gone = bundleCopy ("FixtureSynth", temp.folder, "Borta");
+        const auto missing = bundleCopy ("FixtureFxStereo", temp.folder, "Saknad");
+        controller.loadPlugin (kBas, false, gone);
+        controller.loadPlugin (kHat, true, missing);
+        ASSERT_TRUE (rig.proc().hostRack().isLoaded (kBas, false) && rig.proc().hostRack().isLoaded (kHat, true))
+            << rig.panel().getStatus();
+        juce::MemoryBlock project;
+        rig.proc().getStateInformation (project);
+        rig.editor.reset();
+        rig.proc().hostRack().unloadSlot (kBas, false);
+        rig.proc().hostRack().unloadSlot (kHat, true);
+        ASSERT_TRUE (gone.deleteRecursively() && missing.deleteRecursively());
+        rig.proc().setStateInformation (project.getData(), (int) project.getSize());
+        const auto reopen = [&]
+        {
+            rig.editor.reset (dynamic_cast<BruxEditor*> (rig.proc().createEditor()));
+            return rig.panel().getStatus();
+        };
+        const auto opened = reopen();
+        ASSERT_TRUE (opened.contains ("Borta") && opened.contains ("Saknad")) << opened;
+
+        rig.panel().slotController().loadPlugin (kBas, false, synthBundle());
+        if (c.emptied)
+            rig.panel().slotController().soundMenuChosen (kBas, SlotMenus::removePlugin, library());
+        ASSERT_EQ (rig.proc().hostRack().isLoaded (kBas, false), ! c.emptied) << rig.panel().getStatus();
+
+        const auto again = reopen();
+        EXPECT_FALSE (again.contains ("Borta")) << again;
+        EXPECT_TRUE (again.contains ("Saknad")) << again << ": the effect slot still waits";
+        click (rig.editor->languageButton);
+        const auto switched = rig.panel().getStatus();
+        EXPECT_FALSE (switched.contains ("Borta")) << switched;
+        EXPECT_TRUE (switched.contains ("Saknad") && ! switched.contains ("finns inte")) << switched << ": in English";
+        EXPECT_EQ (rig.panel().getTrackRow (kBas).soundButton.getTooltip(), soundTip (true));
+    }
+}
+
+// The sound button's own tip, in the interface's language, whenever no
+// restore problem stands in its place: at opening, after a load and an
+// unload, and in the panel a language switch builds.
+TEST_F (SlotMenuTest, TheSoundButtonShowsItsOwnTipInTheInterfacesLanguage)
+{
+    for (const bool english : { false, true })
+    {
+        storeLanguage (english);
+        EditorRig rig;
+        const auto tipOf = [&] (int track) { return rig.panel().getTrackRow (track).soundButton.getTooltip(); };
+        for (int t = 0; t < brux::kNumTracks; ++t)
+            EXPECT_EQ (tipOf (t), soundTip (english)) << "track " << t << (english ? " in English" : "");
+
+        rig.panel().slotController().loadPlugin (kBas, false, synthBundle());
+        ASSERT_TRUE (rig.proc().hostRack().isLoaded (kBas, false)) << rig.panel().getStatus();
+        EXPECT_EQ (tipOf (kBas), soundTip (english));
+        rig.panel().slotController().soundMenuChosen (kBas, SlotMenus::removePlugin, library());
+        rig.panel().poll();
+        EXPECT_EQ (tipOf (kBas), soundTip (english));
+
+        click (rig.editor->languageButton);
+        for (int t = 0; t < brux::kNumTracks; ++t)
+            EXPECT_EQ (tipOf (t), soundTip (! english)) << "track " << t << " after the switch";
+    }
 }
 
 TEST_F (SlotMenuTest, EffectSlotShowsItsNameCutToEightAndUndoesOnlyAfterAThrow)
@@ -547,7 +637,7 @@ TEST_F (SlotMenuTest, MacroButtonsShowTheirLinksAndARelearnClearsTheLinkAtOnce)
     for (const auto& c : cases)
     {
         const int before = slot.link (c.macro).parameter;
-        panel.slotController().macroMenuChosen (kBas, c.macro, c.id);
+        panel.slotController().macroMenuChosen (panel.slotController().macroMenuTarget (kBas, c.macro), c.id);
         EXPECT_EQ (slot.link (c.macro).parameter, c.linkKept ? before : -1) << "M" << c.macro + 1;
         EXPECT_EQ (slot.learning(), c.learning) << "M" << c.macro + 1;
         EXPECT_EQ (buttons[(size_t) c.macro].getTooltip() == unlinkedTip, ! c.linkKept) << "M" << c.macro + 1;
@@ -616,7 +706,7 @@ TEST_F (SlotMenuTest, KnobDiceNudgeThrowAndLinkReportWhatTheyDid)
     }
 
     // Automatic linking fills free macros only, and says when none is left.
-    panel.slotController().macroMenuChosen (kBas, 1, SlotMenus::unlink);
+    panel.slotController().macroMenuChosen (panel.slotController().macroMenuTarget (kBas, 1), SlotMenus::unlink);
     panel.slotController().soundMenuChosen (kBas, SlotMenus::linkMacros, library());
     EXPECT_EQ (panel.getStatus(), utf8 ("1 rattar kopplade till M1–M4."));
     EXPECT_EQ (panel.getTrackRow (kBas).macroButtons[1].getTooltip(), utf8 ("M2 (klang 1) styr: Resonance"));
