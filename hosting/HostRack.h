@@ -172,6 +172,9 @@ public:
     // loaded instrument slot, its audio back to the rack.
     void play (const brux::Event* events, int count, const float (&macros)[brux::kNumTracks][brux::kNumMacros], int n,
                float* const* left, float* const* right, bool (&hosted)[brux::kNumTracks]) noexcept override;
+    // The transport stopped: every instrument slot's carried note-offs go
+    // out at the start of its next call.
+    void releaseHeldNotes() noexcept override;
 
 private:
     friend class HostRackProbe; // the tests' view of a slot's insides
@@ -223,6 +226,7 @@ private:
 
     static int channelsFor (const juce::AudioPluginInstance& instance) noexcept;
     void warmUp (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& work);
+    void endHeldNotes (juce::AudioPluginInstance& instance, NoteFeed& held, bool goingAway);
     brux::Outcome restoreSlot (int slot, bool isEffect, const juce::ValueTree& entry);
     void givePlayHead (Slot& s) noexcept;
     void feedTrack (int t, const brux::Event* events, int count, const float (&macros)[brux::kNumMacros], int n,
