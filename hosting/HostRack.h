@@ -87,6 +87,8 @@ public:
     brux::Outcome loadFile (int slot, const juce::File& file, bool isEffect, Favourite favourite);
     void unloadSlot (int slot, bool isEffect);
     // Re-prepares every loaded instance for the rate (blocks of kBlockSize).
+    // An instrument replaced, removed or prepared anew first gets the
+    // note-offs of the notes it still holds (see endHeldNotes).
     void prepare (double sampleRate);
 
     // ---- the saved state (message thread) --------------------------------------------

@@ -2,9 +2,12 @@
 // notes sound (a new preparation, a reload or removal of its slot, a
 // transport stop, more long notes than the carried list holds), every
 // note-on it received is ended by a note-off or an all-notes-off after it.
+// On plug-ins made in code that record their MIDI, and through the
+// framework's VST3 hosting on the fixture synth.
 
 #include "FakePlugins.h"
 #include "FeedRig.h"
+#include "Fixtures.h"
 #include "HostRackProbe.h"
 #include "hosting/HostRack.h"
 #include "tests/rack/RackOutcomes.h"
@@ -13,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -21,6 +26,7 @@
 using brux::test::FakeLayout;
 using brux::test::FakePlugin;
 using brux::test::FeedRig;
+using brux::test::fixtureBundle;
 using brux::test::kLoaded;
 using brux::test::kSkip;
 using brux::test::noteEvent;
@@ -217,3 +223,66 @@ TEST (HangingNotes, ATransportStopEndsEveryHostedNoteInThatBlock)
         }
     }
 }
+
+// The same through the framework's VST3 hosting, on the fixture synth (whose
+// voices sound until their note-off): after a stop, or after more long notes
+// than the carried list holds have run out, the track is silent.
+struct FrameworkCase
+{
+    const char* name;
+    std::function<void (FeedRig&, int track)> happen;
+};
+
+void PrintTo (const FrameworkCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NothingHangsInAVst3 : public testing::TestWithParam<FrameworkCase>
+{
+};
+
+TEST_P (NothingHangsInAVst3, TheTrackFallsSilent)
+{
+    FeedRig rig;
+    const int track = brux::Bas;
+    ASSERT_EQ (rig.rack.loadFile (track, fixtureBundle ("FixtureSynth"), false, kSkip), kLoaded);
+    const auto loudest = [&]
+    {
+        float peak = 0.0f;
+        for (const float v : rig.left[(size_t) track])
+            peak = std::max (peak, std::abs (v));
+        return peak;
+    };
+    rig.play (longNotes (track), 512);
+    ASSERT_GT (loudest(), 0.0f);
+    GetParam().happen (rig, track);
+    rig.play ({}, 512);
+    EXPECT_EQ (loudest(), 0.0f);
+}
+
+// The fixture's voices: the long notes and short ones fill them, then long
+// notes it cannot play fill the list. The short notes end, and the next
+// long note takes a voice while the list is full; then every gate runs out.
+void overflowTheFixturesList (FeedRig& rig, int track)
+{
+    constexpr int kFixtureVoices = 32;
+    const int sounding = rig.probe.notes (track).pending();
+    std::vector<brux::Event> fill;
+    for (int i = sounding; i < kFixtureVoices; ++i)
+        fill.push_back (noteEvent (track, 20, 0, 100));
+    for (int i = sounding; i < NoteFeed::kMaxPending; ++i)
+        fill.push_back (noteEvent (track, 21, 0, 60000));
+    rig.play (fill, 512);
+    ASSERT_EQ (rig.probe.notes (track).pending(), NoteFeed::kMaxPending);
+    rig.play ({ noteEvent (track, 22, 0, 5000) }, 512);
+    for (int block = 0; block < 450; ++block)
+        rig.play ({}, 512);
+    ASSERT_EQ (rig.probe.notes (track).pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rack, NothingHangsInAVst3,
+                          testing::Values (FrameworkCase { "TransportStopped",
+                                                           [] (FeedRig& rig, int) { rig.rack.releaseHeldNotes(); } },
+                                           FrameworkCase { "ListOverflowed", overflowTheFixturesList }),
+                          [] (const testing::TestParamInfo<FrameworkCase>& p) { return std::string (p.param.name); });
