@@ -86,6 +86,7 @@ brux_sanitized(tests/rack/test_rack_loading.cpp asan)
 brux_sanitized(tests/rack/test_rack_state.cpp asan)
 brux_sanitized(tests/rack/test_slot_entry_codec.cpp asan)
 brux_sanitized(tests/rack/test_note_feed.cpp asan)
+brux_sanitized(tests/rack/test_hanging_notes.cpp asan)
 brux_sanitized(tests/rack/test_favorites.cpp asan)
 
 # ---------------------------------------------------------------------------

@@ -118,6 +118,7 @@ brux::Outcome HostRack::loadInstance (int index, std::unique_ptr<juce::AudioPlug
     s.undoState.reset();
 
     std::unique_ptr<juce::AudioPluginInstance> old;
+    NoteFeed held;
     {
         const juce::SpinLock::ScopedLockType lock (s.busy);
         old = std::move (s.instance);
@@ -126,6 +127,7 @@ brux::Outcome HostRack::loadInstance (int index, std::unique_ptr<juce::AudioPlug
         std::swap (s.buffer, work);
         s.outputs = outputs;
         s.playHeadGiven = playHead.load();
+        held = s.notes;
         s.notes.reset();
         for (auto& link : s.links)
             link.reset();
@@ -146,7 +148,10 @@ brux::Outcome HostRack::loadInstance (int index, std::unique_ptr<juce::AudioPlug
     }
 
     if (old != nullptr)
+    {
+        endHeldNotes (*old, held, true);
         old->releaseResources();
+    }
     if (favourite == Favourite::record)
         Favorites::add (description, isEffect);
     forgetRestoreOf (index, isEffect);
@@ -176,6 +181,29 @@ void HostRack::warmUp (juce::AudioPluginInstance& instance, juce::AudioBuffer<fl
     instance.processBlock (work, burst);
 }
 
+void HostRack::endHeldNotes (juce::AudioPluginInstance& instance, NoteFeed& held, bool goingAway)
+{
+    // Before an instrument is deactivated or removed, out of its slot where
+    // the audio thread cannot reach it, the notes it still holds get their
+    // note-offs in one call of its own, and an all-notes-off after them. Not
+    // later: an instrument that keeps its voices across a new preparation
+    // would otherwise hold them for good, and one that goes away may have
+    // passed them on to something that stays (hardware, another program).
+    // A removed one also stops sounding at once, as its audio does. With
+    // nothing carried, every note-on already had its note-off: no call.
+    if (held.pending() == 0 || ! instance.acceptsMidi())
+        return;
+    juce::MidiBuffer midi;
+    held.releaseAll();
+    held.build (nullptr, 0, 0, blockSize, midi);
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    if (goingAway)
+        midi.addEvent (juce::MidiMessage::allSoundOff (1), 0);
+    juce::AudioBuffer<float> work (channelsFor (instance), blockSize);
+    work.clear();
+    instance.processBlock (work, midi);
+}
+
 void HostRack::unloadSlot (int index, bool isEffect)
 {
     if (! validIndex (index))
@@ -190,9 +218,12 @@ void HostRack::unloadSlot (int index, bool isEffect)
     s.undoState.reset();
 
     std::unique_ptr<juce::AudioPluginInstance> old;
+    NoteFeed held;
     {
         const juce::SpinLock::ScopedLockType lock (s.busy);
         old = std::move (s.instance);
+        held = s.notes;
+        s.notes.reset();
         s.outputs = 0;
         for (auto& link : s.links)
             link.reset();
@@ -200,7 +231,10 @@ void HostRack::unloadSlot (int index, bool isEffect)
     forgetRestoreOf (index, isEffect);
 
     if (old != nullptr)
+    {
+        endHeldNotes (*old, held, true);
         old->releaseResources();
+    }
     ++changeCount;
     old.reset();
 }
@@ -259,13 +293,16 @@ void HostRack::prepare (double newSampleRate)
             // preparation may wait for the message thread, which must never
             // find this slot's lock held meanwhile.
             std::unique_ptr<juce::AudioPluginInstance> instance;
+            NoteFeed held;
             {
                 const juce::SpinLock::ScopedLockType lock (s.busy);
                 instance = std::move (s.instance);
+                held = s.notes;
                 s.notes.reset();
             }
             if (instance == nullptr)
                 continue;
+            endHeldNotes (*instance, held, false);
             instance->releaseResources();
             instance->prepareToPlay (sampleRate, blockSize);
             const int channels = channelsFor (*instance);
@@ -493,6 +530,19 @@ void HostRack::processFx (int track, float* left, float* right, int n) noexcept
     {
         left[i] = std::isfinite (outLeft[i]) ? outLeft[i] : 0.0f;
         right[i] = std::isfinite (outRight[i]) ? outRight[i] : 0.0f;
+    }
+}
+
+void HostRack::releaseHeldNotes() noexcept
+{
+    for (auto& s : instruments)
+    {
+        // A busy slot is being loaded, emptied or prepared anew: the message
+        // thread ends the notes it held.
+        if (! s.busy.tryEnter())
+            continue;
+        const TriedLock held (s.busy);
+        s.notes.releaseAll();
     }
 }
 

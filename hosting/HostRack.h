@@ -87,6 +87,8 @@ public:
     brux::Outcome loadFile (int slot, const juce::File& file, bool isEffect, Favourite favourite);
     void unloadSlot (int slot, bool isEffect);
     // Re-prepares every loaded instance for the rate (blocks of kBlockSize).
+    // An instrument replaced, removed or prepared anew first gets the
+    // note-offs of the notes it still holds (see endHeldNotes).
     void prepare (double sampleRate);
 
     // ---- the saved state (message thread) --------------------------------------------
@@ -178,6 +180,9 @@ public:
     // loaded instrument slot, its audio back to the rack.
     void play (const brux::Event* events, int count, const float (&macros)[brux::kNumTracks][brux::kNumMacros], int n,
                float* const* left, float* const* right, bool (&hosted)[brux::kNumTracks]) noexcept override;
+    // The transport stopped: every instrument slot's carried note-offs go
+    // out at the start of its next call.
+    void releaseHeldNotes() noexcept override;
 
 private:
     friend class HostRackProbe; // the tests' view of a slot's insides
@@ -230,6 +235,7 @@ private:
 
     static int channelsFor (const juce::AudioPluginInstance& instance) noexcept;
     void warmUp (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& work);
+    void endHeldNotes (juce::AudioPluginInstance& instance, NoteFeed& held, bool goingAway);
     brux::Outcome restoreSlot (int slot, bool isEffect, const juce::ValueTree& entry);
     // A slot loaded or emptied: its kept entry and whatever the last restore
     // said about it are history.

@@ -33,13 +33,33 @@ void NoteFeed::build (const brux::Event* events, int count, int track, int n, ju
         for (int k = 0; k < (chord ? 4 : 1); ++k)
         {
             const int note = std::clamp (ev.note + (chord ? brux::kStabChord[k] : 0), 0, 127);
+            if (end >= n && pendingCount == kMaxPending)
+                sendSoonestEarly (midi, offset);
             addNoteOn (midi, note, velocity, offset);
             if (end < n)
                 addNoteOff (midi, note, end);
-            else if (pendingCount < kMaxPending)
+            else
                 pendingOffs[pendingCount++] = { end - n, note };
         }
     }
+}
+
+void NoteFeed::releaseAll() noexcept
+{
+    for (int i = 0; i < pendingCount; ++i)
+        pendingOffs[i].samplesLeft = 0;
+}
+
+void NoteFeed::sendSoonestEarly (juce::MidiBuffer& midi, int sample) noexcept
+{
+    int soonest = 0;
+    for (int i = 1; i < pendingCount; ++i)
+        if (pendingOffs[i].samplesLeft < pendingOffs[soonest].samplesLeft)
+            soonest = i;
+    addNoteOff (midi, pendingOffs[soonest].note, sample);
+    // The others keep their order.
+    std::copy (pendingOffs + soonest + 1, pendingOffs + pendingCount, pendingOffs + soonest);
+    --pendingCount;
 }
 
 void NoteFeed::addNoteOn (juce::MidiBuffer& midi, int note, int velocity, int sample) noexcept

@@ -15,9 +15,12 @@
 class NoteFeed
 {
 public:
-    // Note-offs that can be carried at once. A full list drops further
-    // note-offs: 128 notes still ringing is already far past anything the
-    // conductor plays.
+    // Note-offs that can be carried at once: 128 notes still ringing is
+    // already far past anything the conductor plays. A note that does not fit
+    // into a full list takes the place of the carried note that ends soonest,
+    // whose note-off goes out early, just before the new note-on: no note-off
+    // is ever lost (an instrument that never hears one holds its note for
+    // good), and the note cut short is the one with the least left to sound.
     static constexpr int kMaxPending = 128;
 
     // The most messages one sub-block can bring: every event a STAB chord
@@ -31,6 +34,11 @@ public:
     // Forgets the carried note-offs (a new plug-in, or one prepared anew).
     void reset() noexcept { pendingCount = 0; }
 
+    // Every carried note-off falls on the first sample of the next sub-block:
+    // the notes end now (the transport stopped, or the instrument is about to
+    // be prepared anew or removed).
+    void releaseAll() noexcept;
+
     // How many note-offs are carried into the next sub-block.
     int pending() const noexcept { return pendingCount; }
 
@@ -41,6 +49,10 @@ private:
         int samplesLeft = 0;
         int note = 0;
     };
+
+    // Makes room in a full list: the carried note-off due soonest goes out
+    // at `sample` of this sub-block.
+    void sendSoonestEarly (juce::MidiBuffer& midi, int sample) noexcept;
 
     static void addNoteOn (juce::MidiBuffer& midi, int note, int velocity, int sample) noexcept;
     static void addNoteOff (juce::MidiBuffer& midi, int note, int sample) noexcept;

@@ -23,6 +23,13 @@ public:
     // for this sub-block.
     virtual void play (const Event* events, int count, const float (&macros)[kNumTracks][kNumMacros], int n,
                        float* const* left, float* const* right, bool (&hosted)[kNumTracks]) noexcept = 0;
+
+    // Audio thread, when the transport stops, before that block's play():
+    // every note a hosted instrument still holds ends at the start of it, as
+    // BRUX's own MIDI output releases its notes, rather than when its gate
+    // would have run out (a long note would otherwise ring on into the
+    // silence). Never waits.
+    virtual void releaseHeldNotes() noexcept {}
 };
 
 } // namespace brux

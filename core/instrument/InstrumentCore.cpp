@@ -107,8 +107,11 @@ void InstrumentCore::render (const Block& block) noexcept
     bpmNow.store (bpm, std::memory_order_relaxed);
 
     const bool release = releaseHeldNotesNext.exchange (false);
-    if (block.midiSink != nullptr && ((! t.playing && wasPlaying) || release))
+    const bool stopped = ! t.playing && wasPlaying;
+    if (block.midiSink != nullptr && (stopped || release))
         heldNotes.releaseAll (0, block.midiSink, block.midiContext);
+    if (stopped && hostedInstruments != nullptr)
+        hostedInstruments->releaseHeldNotes();
     wasPlaying = t.playing;
 
     if (std::abs (bpm - lastBpm) > 0.001)

@@ -47,8 +47,8 @@ struct ReceivedMidi
 {
     int call = 0;   // which processBlock call, from 0
     int sample = 0; // position inside that call
-    int status = 0; // 0x90 note-on, 0x80 note-off
-    int note = 0;
+    int status = 0; // 0x90 note-on, 0x80 note-off, 0xB0 controller
+    int note = 0;   // the note, or the controller number
     int velocity = 0;
 
     bool operator== (const ReceivedMidi&) const = default;
@@ -56,7 +56,8 @@ struct ReceivedMidi
 
 inline void PrintTo (const ReceivedMidi& m, std::ostream* os)
 {
-    *os << "{call " << m.call << ", sample " << m.sample << ", " << (m.status == 0x90 ? "on " : "off ") << m.note
+    *os << "{call " << m.call << ", sample " << m.sample << ", "
+        << (m.status == 0x90 ? "on " : m.status == 0x80 ? "off " : "cc ") << m.note
         << ", velocity " << m.velocity << "}";
 }
 
@@ -82,6 +83,14 @@ public:
         }
         received.reserve (4096);
         blockSizes.reserve (4096);
+    }
+
+    // A rack deletes a plug-in it replaces or removes: what it received is
+    // handed to `onDestroyed` first, for tests that look at it afterwards.
+    ~FakePlugin() override
+    {
+        if (onDestroyed)
+            onDestroyed (received);
     }
 
     static BusesProperties busesFor (FakeLayout layout)
@@ -149,6 +158,7 @@ public:
     std::vector<ReceivedMidi> received;
     std::vector<int> blockSizes;
     std::function<void (juce::AudioBuffer<float>&)> process;
+    std::function<void (const std::vector<ReceivedMidi>&)> onDestroyed;
     float outputValue = 0.25f;
     int calls = 0;
     int warmUps = 0;

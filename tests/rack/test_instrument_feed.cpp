@@ -2,6 +2,7 @@
 // plug-ins made in code that record what they were given.
 
 #include "FakePlugins.h"
+#include "FeedRig.h"
 #include "HostRackProbe.h"
 #include "hosting/HostRack.h"
 #include "tests/rack/RackOutcomes.h"
@@ -19,6 +20,7 @@
 using brux::test::CountingParameter;
 using brux::test::FakeLayout;
 using brux::test::FakePlugin;
+using brux::test::FeedRig;
 using brux::test::kLoaded;
 using brux::test::kSkip;
 using brux::test::noteEvent;
@@ -28,49 +30,6 @@ namespace
 {
 constexpr int kOn = 0x90;
 constexpr int kOff = 0x80;
-
-// A rack with fake plug-ins, driven one sub-block at a time like the
-// instrument core drives it.
-struct FeedRig
-{
-    HostRack rack;
-    HostRackProbe probe { rack };
-    float macros[brux::kNumTracks][brux::kNumMacros] {};
-    std::array<std::array<float, 512>, brux::kNumTracks> left {}, right {};
-    std::array<float*, brux::kNumTracks> leftPtr {}, rightPtr {};
-    bool hosted[brux::kNumTracks] {};
-
-    FeedRig()
-    {
-        rack.prepare (48000.0);
-        for (int t = 0; t < brux::kNumTracks; ++t)
-        {
-            leftPtr[(size_t) t] = left[(size_t) t].data();
-            rightPtr[(size_t) t] = right[(size_t) t].data();
-        }
-    }
-
-    FakePlugin& load (int track, FakeLayout layout = {}, int numParameters = 0, bool isEffect = false)
-    {
-        auto plugin = std::make_unique<FakePlugin> (layout, numParameters);
-        auto& ref = *plugin;
-        juce::PluginDescription d;
-        ref.fillInPluginDescription (d);
-        EXPECT_EQ (rack.loadInstance (track, std::move (plugin), d, {}, isEffect, kSkip), kLoaded);
-        return ref;
-    }
-
-    void play (const std::vector<brux::Event>& events, int n)
-    {
-        for (int t = 0; t < brux::kNumTracks; ++t)
-        {
-            std::fill (left[(size_t) t].begin(), left[(size_t) t].end(), 0.0f);
-            std::fill (right[(size_t) t].begin(), right[(size_t) t].end(), 0.0f);
-        }
-        rack.play (events.data(), (int) events.size(), macros, n, leftPtr.data(), rightPtr.data(), hosted);
-    }
-};
-
 } // namespace
 
 // Note-ons at their offsets, note-offs at offset + length: in the same
@@ -164,22 +123,6 @@ TEST (Feed, OnlyTheTracksOwnEventsAndOnlyLoadedTracksAreHosted)
     EXPECT_EQ (rig.left[brux::Bas][0], 0.25f);
     EXPECT_EQ (rig.right[brux::Bas][255], 0.25f);
     EXPECT_EQ (rig.left[brux::Kick][0], 0.0f);
-}
-
-TEST (Feed, NoteOffsBeyondTheListAreDroppedNotOverwritten)
-{
-    FeedRig rig;
-    auto& kick = rig.load (brux::Kick);
-    std::vector<brux::Event> many;
-    for (int i = 0; i < 130; ++i)
-        many.push_back (noteEvent (brux::Kick, i % 128, i, 10000));
-    rig.play (many, 512);
-    for (int i = 0; i < 30; ++i)
-        rig.play ({}, 512);
-    int offs = 0;
-    for (const auto& m : kick.received)
-        offs += m.status == kOff ? 1 : 0;
-    EXPECT_EQ (offs, HostRack::kMaxPendingOffs);
 }
 
 TEST (Feed, ABusySlotIsSkippedAndKeepsItsCarriedNoteOffs)

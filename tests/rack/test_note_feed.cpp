@@ -1,7 +1,7 @@
 // The note feed on plain data: the MIDI one instrument slot gets per
 // sub-block from the sub-block's events, with note-offs carried across
-// sub-blocks of any size, the STAB chord, and the fixed list of carried
-// note-offs when it is full.
+// sub-blocks of any size, the STAB chord, the fixed list of carried
+// note-offs when it is full, and ending every carried note at once.
 
 #include "hosting/NoteFeed.h"
 #include "tests/support/AllocationCounter.h"
@@ -160,29 +160,60 @@ TEST (NoteFeed, CarriedNoteOffsLeaveInTurnAndKeepTheirOrder)
     EXPECT_EQ (fed.feed.pending(), 0);
 }
 
-// A full list drops further note-offs (the note-ons still go out); the ones
-// it holds all come out later.
-TEST (NoteFeed, AFullListDropsFurtherNoteOffs)
+// A full list never loses a note-off: each note that does not fit takes the
+// place of the carried note that ends soonest, whose note-off goes out just
+// before the new note-on; all the others come out on their samples later.
+TEST (NoteFeed, AFullListSendsTheSoonestNoteOffEarlyInsteadOfDroppingOne)
 {
     Fed fed;
+    // 128 carried note-offs; the one due soonest is the 40th (note 40).
     std::vector<brux::Event> many;
-    for (int i = 0; i < NoteFeed::kMaxPending + 2; ++i)
-        many.push_back (noteEvent (brux::Kick, i % 128, i, 10000 - i));
-    const auto first = fed.run (many, brux::Kick, 512);
-    EXPECT_EQ (first.size(), many.size()) << "every note-on, no note-off yet";
+    for (int i = 0; i < NoteFeed::kMaxPending; ++i)
+        many.push_back (noteEvent (brux::Kick, i, 0, i == 40 ? 1100 : 5000 + i));
+    EXPECT_EQ (fed.run (many, brux::Kick, 512).size(), many.size()) << "every note-on, no note-off yet";
+    ASSERT_EQ (fed.feed.pending(), NoteFeed::kMaxPending);
+
+    // Two more long notes while full: 40 leaves early at the first one's
+    // sample, then 0 (the soonest of the rest), each before the note-on.
+    EXPECT_EQ (fed.run ({ noteEvent (brux::Bas, 1, 0, 1), noteEvent (brux::Kick, 99, 17, 8000),
+                          noteEvent (brux::Kick, 98, 30, 8000) },
+                        brux::Kick, 512),
+               (std::vector<Message> {
+                   { 17, kOff, 40, 0 }, { 17, kOn, 99, 127 }, { 30, kOff, 0, 0 }, { 30, kOn, 98, 127 } }));
     EXPECT_EQ (fed.feed.pending(), NoteFeed::kMaxPending);
 
-    // Another long note while full: its note-on, never its note-off.
-    EXPECT_EQ (fed.run ({ noteEvent (brux::Kick, 99, 0, 5000) }, brux::Kick, 512).size(), 1u);
-    EXPECT_EQ (fed.feed.pending(), NoteFeed::kMaxPending);
-
+    // The rest on their own samples: 1..127 but 40 in their order, then the
+    // two new ones (8017 and 8030 samples into the second sub-block).
     std::vector<Message> offs;
     for (int i = 0; i < 30; ++i)
         for (const auto& m : fed.run ({}, brux::Kick, 512))
             offs.push_back (m);
     ASSERT_EQ ((int) offs.size(), NoteFeed::kMaxPending);
-    for (int i = 0; i < NoteFeed::kMaxPending; ++i)
-        EXPECT_EQ (offs[(size_t) i].note, i % 128) << i; // the first 128, in their order
+    std::vector<int> notes;
+    for (const auto& m : offs)
+        notes.push_back (m.note);
+    std::vector<int> expected;
+    for (int note = 1; note < NoteFeed::kMaxPending; ++note)
+        if (note != 40)
+            expected.push_back (note);
+    expected.push_back (99);
+    expected.push_back (98);
+    EXPECT_EQ (notes, expected);
+    EXPECT_EQ (offs[offs.size() - 2], (Message { 8017 - 15 * 512, kOff, 99, 0 }));
+    EXPECT_EQ (offs.back(), (Message { 8030 - 15 * 512, kOff, 98, 0 }));
+    EXPECT_EQ (fed.feed.pending(), 0);
+}
+
+// When the notes must end now, every carried note-off falls on the first
+// sample of the next sub-block, in its order, before that sub-block's notes.
+TEST (NoteFeed, ReleaseAllEndsEveryCarriedNoteOnTheNextFirstSample)
+{
+    Fed fed;
+    fed.run ({ noteEvent (brux::Bas, 40, 0, 5000), noteEvent (brux::Bas, 41, 10, 600) }, brux::Bas, 512);
+    ASSERT_EQ (fed.feed.pending(), 2);
+    fed.feed.releaseAll();
+    EXPECT_EQ (fed.run ({ noteEvent (brux::Bas, 42, 0, 5) }, brux::Bas, 64),
+               (std::vector<Message> { { 0, kOff, 40, 0 }, { 0, kOff, 41, 0 }, { 0, kOn, 42, 127 }, { 5, kOff, 42, 0 } }));
     EXPECT_EQ (fed.feed.pending(), 0);
 }
 

@@ -352,7 +352,8 @@ TEST (RackAllocation, ProcessBlockWithPluginsNeverAllocates)
                 const int n = sizes[i % 5];
                 buffer.setSize (2, n, false, false, true);
                 midi.clear();
-                rig.head.next = ScriptedPlayHead::playingAt (ppq, 126.0);
+                // Stopped now and then: the stops end every hosted note.
+                rig.head.next = ScriptedPlayHead::playingAt (ppq, 126.0, (i / 40) % 3 != 2);
                 if (i > 2)
                     AllocationCounter::arm();
                 rig.proc.processBlock (buffer, midi);

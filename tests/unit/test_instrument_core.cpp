@@ -190,9 +190,18 @@ struct FakeHost final : brux::HostedInstruments
 {
     int kickEvents = 0;
     float kickMacro = -1.0f;
+    int plays = 0;
+    int releases = 0;
+    int playsBeforeLastRelease = -1;
+    void releaseHeldNotes() noexcept override
+    {
+        ++releases;
+        playsBeforeLastRelease = plays;
+    }
     void play (const Event* events, int count, const float (&macros)[brux::kNumTracks][brux::kNumMacros], int n,
                float* const* left, float* const* right, bool (&hosted)[brux::kNumTracks]) noexcept override
     {
+        ++plays;
         for (int i = 0; i < count; ++i)
             kickEvents += events[i].lane == brux::Kick ? 1 : 0;
         kickMacro = macros[brux::Kick][0];
@@ -231,6 +240,46 @@ TEST (InstrumentCore, AHostedInstrumentPlaysItsTrackInsteadOfTheEngine)
     core->render (b);
     for (int i = 256; i < 512; ++i)
         ASSERT_GT (left[(size_t) i], 0.05f) << i;
+}
+
+// The hosted instruments hear of a transport stop once, in the block it
+// happens in and before that block's notes, so they can end what they hold.
+TEST (InstrumentCore, HostedInstrumentsHearOfATransportStopOnceBeforeThatBlockPlays)
+{
+    auto core = std::make_unique<InstrumentCore>();
+    core->prepare (kRate);
+    FakeHost host;
+    core->setHostedInstruments (&host);
+    const InstrumentSettings s = defaultSettings();
+    std::vector<float> left (512), right (512);
+    double ppq = 0.0;
+    const auto block = [&] (bool playing)
+    {
+        core->beginBlock (s);
+        InstrumentCore::Block b;
+        b.numSamples = 512;
+        b.transport = { playing, ppq, kBpm };
+        b.left = left.data();
+        b.right = right.data();
+        core->render (b);
+        ppq += 512 * kBpm / 60.0 / kRate;
+    };
+
+    struct Step
+    {
+        bool playing;
+        int releases; // after the block
+    };
+    const Step steps[] { { false, 0 }, { true, 0 }, { true, 0 }, { false, 1 }, { false, 1 },
+                         { true, 1 },  { false, 2 }, { true, 2 } };
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        const int playsBefore = host.plays;
+        block (steps[i].playing);
+        EXPECT_EQ (host.releases, steps[i].releases) << "block " << i;
+        if (i > 0 && steps[i].releases > steps[i - 1].releases)
+            EXPECT_EQ (host.playsBeforeLastRelease, playsBefore) << "block " << i;
+    }
 }
 
 TEST (InstrumentCore, APlayedKeyHoldsUntilTheKeyChoiceMoves)
