@@ -190,7 +190,7 @@ TEST_F (PanelTest, IdeaArrowsEnableOnlyWhereTheHistoryGoesOn)
 
 TEST_F (PanelTest, ExportMenuPromisesMinutesRoundedHalfToEven)
 {
-    svenska();
+    swedish();
     const std::tuple<int, double, const char*> cases[] {
         { 512, 126.0, "512 takter (~16 min)" }, // 16.25
         { 64, 512.0, "64 takter (~0 min)" },    // 0.5 goes to the even 0
@@ -198,15 +198,15 @@ TEST_F (PanelTest, ExportMenuPromisesMinutesRoundedHalfToEven)
     };
     for (const auto& [bars, bpm, text] : cases)
         EXPECT_EQ (BruxPanel::exportItemText (bars, bpm), juce::String (text));
-    engelska();
+    english();
     EXPECT_EQ (BruxPanel::exportItemText (512, 126.0), "512 " + sprak::trU ("takter (~") + "16 min)");
     EXPECT_EQ (BruxPanel::exportFileName (126, 512), "BRUX_seed126_512takter.mid");
 }
 
 TEST_F (PanelTest, DialogsStartInFoldersThatExist)
 {
-    EXPECT_EQ (BruxPanel::learnStartFolder(), hem);
-    const auto desktop = hem.getChildFile ("Skrivbord");
+    EXPECT_EQ (BruxPanel::learnStartFolder(), home);
+    const auto desktop = home.getChildFile ("Skrivbord");
     ASSERT_TRUE (desktop.createDirectory());
     ::setenv ("XDG_DESKTOP_DIR", desktop.getFullPathName().toRawUTF8(), 1);
     EXPECT_EQ (BruxPanel::exportFolder(), desktop);

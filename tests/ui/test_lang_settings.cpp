@@ -10,9 +10,9 @@
 
 namespace
 {
-bool localeFinns (const char* namn)
+bool localeFinns (const char* name)
 {
-    if (locale_t l = ::newlocale (LC_ALL_MASK, namn, (locale_t) nullptr))
+    if (locale_t l = ::newlocale (LC_ALL_MASK, name, (locale_t) nullptr))
     {
         ::freelocale (l);
         return true;
@@ -30,20 +30,20 @@ juce::String nuvarandeLocale()
 class SprakInstallning : public SprakTest
 {
 protected:
-    void skrivFil (const juce::String& varde)
+    void skrivFil (const juce::String& value)
     {
         // Written by hand in the file's XML form, so a wrong place or format
         // of the reader shows.
-        auto fil = installningsFil();
+        auto fil = settingsFile();
         ASSERT_TRUE (fil.getParentDirectory().createDirectory());
         ASSERT_TRUE (fil.replaceWithText (
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"sprak\" val=\"" + varde
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"sprak\" val=\"" + value
             + "\"/>\n</PROPERTIES>\n"));
     }
 
     juce::String lastFranFil() const
     {
-        auto xml = juce::parseXML (installningsFil());
+        auto xml = juce::parseXML (settingsFile());
         if (xml == nullptr)
             return "<no file>";
         for (auto* v : xml->getChildWithTagNameIterator ("VALUE"))
@@ -64,7 +64,7 @@ protected:
 
 TEST_F (SprakInstallning, FileLivesInTheHomeConfigFolder)
 {
-    EXPECT_EQ (sprak::settingsFileOptions().getDefaultFile(), installningsFil());
+    EXPECT_EQ (sprak::settingsFileOptions().getDefaultFile(), settingsFile());
 }
 
 TEST_F (SprakInstallning, StoredValueDecidesAndOnlyEnMeansEnglish)
@@ -73,14 +73,14 @@ TEST_F (SprakInstallning, StoredValueDecidesAndOnlyEnMeansEnglish)
     const std::pair<const char*, bool> fall[] = {
         { "en", true }, { "sv", false }, { "EN", false }, { "fr", false }, { "english", false }
     };
-    for (auto& [varde, engelska] : fall)
+    for (auto& [value, english] : fall)
     {
-        skrivFil (varde);
+        skrivFil (value);
         sprak::laddat() = false;
-        sprak::lage() = ! engelska;
+        sprak::lage() = ! english;
         sprak::laddaOm();
         EXPECT_TRUE (sprak::laddat());
-        EXPECT_EQ (sprak::lage(), engelska) << varde;
+        EXPECT_EQ (sprak::lage(), english) << value;
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F (SprakInstallning, NoFileOrEmptyValueFallsBackToTheSystem)
     sprak::laddaOm();
     EXPECT_TRUE (sprak::lage()) << "empty value";
 
-    installningsFil().replaceWithText ("not xml at all");
+    settingsFile().replaceWithText ("not xml at all");
     sprak::lage() = false;
     sprak::laddaOm();
     EXPECT_TRUE (sprak::lage()) << "unreadable file";
@@ -153,7 +153,7 @@ TEST_F (SprakInstallning, SystemLanguageFromTheEnvironment)
         const char* lang;
         const char* lcAll;
         const char* lcAddress;
-        bool engelska;
+        bool english;
     };
     const Fall fall[] = {
         { "C.UTF-8", nullptr, nullptr, true },
@@ -168,10 +168,10 @@ TEST_F (SprakInstallning, SystemLanguageFromTheEnvironment)
     };
     for (auto& f : fall)
     {
-        satt ("LANG", f.lang ? std::optional<std::string> (f.lang) : std::nullopt);
-        satt ("LC_ALL", f.lcAll ? std::optional<std::string> (f.lcAll) : std::nullopt);
-        satt ("LC_ADDRESS", f.lcAddress ? std::optional<std::string> (f.lcAddress) : std::nullopt);
-        EXPECT_EQ (sprak::systemSpeaksEnglish(), f.engelska)
+        setVariable ("LANG", f.lang ? std::optional<std::string> (f.lang) : std::nullopt);
+        setVariable ("LC_ALL", f.lcAll ? std::optional<std::string> (f.lcAll) : std::nullopt);
+        setVariable ("LC_ADDRESS", f.lcAddress ? std::optional<std::string> (f.lcAddress) : std::nullopt);
+        EXPECT_EQ (sprak::systemSpeaksEnglish(), f.english)
             << "LANG=" << (f.lang ? f.lang : "-") << " LC_ALL=" << (f.lcAll ? f.lcAll : "-")
             << " LC_ADDRESS=" << (f.lcAddress ? f.lcAddress : "-");
     }

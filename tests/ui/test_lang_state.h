@@ -17,64 +17,64 @@ class SprakTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        forraLage = sprak::lage();
-        forraLaddat = sprak::laddat();
-        for (const char* namn : { "HOME", "LANG", "LC_ALL", "LC_ADDRESS", "LANGUAGE" })
-            forraMiljo[namn] = las (namn);
+        previousEnglish = sprak::lage();
+        previousLoaded = sprak::laddat();
+        for (const char* name : { "HOME", "LANG", "LC_ALL", "LC_ADDRESS", "LANGUAGE" })
+            previousEnvironment[name] = readVariable (name);
 
         // A home of its own per test, so tests run in parallel never share a
         // settings file: ctest runs each test in a process of its own, so the
         // name carries the process id (two processes asking for the same free
         // name at once would both get it, and the first to finish would
         // delete the other's home).
-        hem = juce::File::getSpecialLocation (juce::File::tempDirectory)
+        home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                   .getNonexistentChildFile ("brux-sprak-" + juce::String ((int) ::getpid()), "");
-        ASSERT_TRUE (hem.createDirectory());
-        ::setenv ("HOME", hem.getFullPathName().toRawUTF8(), 1);
+        ASSERT_TRUE (home.createDirectory());
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     }
 
     void TearDown() override
     {
-        sprak::lage() = forraLage;
-        sprak::laddat() = forraLaddat;
-        for (auto& [namn, varde] : forraMiljo)
-            satt (namn.c_str(), varde);
-        hem.deleteRecursively();
+        sprak::lage() = previousEnglish;
+        sprak::laddat() = previousLoaded;
+        for (auto& [name, value] : previousEnvironment)
+            setVariable (name.c_str(), value);
+        home.deleteRecursively();
     }
 
-    static void satt (const char* namn, const std::optional<std::string>& varde)
+    static void setVariable (const char* name, const std::optional<std::string>& value)
     {
-        if (varde)
-            ::setenv (namn, varde->c_str(), 1);
+        if (value)
+            ::setenv (name, value->c_str(), 1);
         else
-            ::unsetenv (namn);
+            ::unsetenv (name);
     }
 
-    static void svenska()
+    static void swedish()
     {
         sprak::laddat() = true;
         sprak::lage() = false;
     }
 
-    static void engelska()
+    static void english()
     {
         sprak::laddat() = true;
         sprak::lage() = true;
     }
 
-    juce::File installningsFil() const { return hem.getChildFile (".config/Grelvotrix/KORBELMARK.settings"); }
+    juce::File settingsFile() const { return home.getChildFile (".config/Grelvotrix/KORBELMARK.settings"); }
 
-    juce::File hem;
+    juce::File home;
 
 private:
-    static std::optional<std::string> las (const char* namn)
+    static std::optional<std::string> readVariable (const char* name)
     {
-        if (const char* v = std::getenv (namn))
+        if (const char* v = std::getenv (name))
             return std::string (v);
         return std::nullopt;
     }
 
-    bool forraLage = false;
-    bool forraLaddat = false;
-    std::map<std::string, std::optional<std::string>> forraMiljo;
+    bool previousEnglish = false;
+    bool previousLoaded = false;
+    std::map<std::string, std::optional<std::string>> previousEnvironment;
 };

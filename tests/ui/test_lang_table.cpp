@@ -374,7 +374,7 @@ TEST_F (SprakTabell, FixedEnglishTexts)
 // that is only harmless while no English text is itself a key.
 TEST_F (SprakTabell, NoEnglishTextIsAKeySoTranslatingTwiceChangesNothing)
 {
-    engelska();
+    english();
     for (int i = 0; i < sprak::kOrdlistaSize; ++i)
     {
         const auto en = sprak::trU (sprak::kOrdlista[i].sv);

@@ -26,7 +26,7 @@ TEST_F (SprakTr, ChangesNothingBeforeLoadingOrInSwedish)
 
 TEST_F (SprakTr, EnglishLookupCases)
 {
-    engelska();
+    english();
     const std::pair<const char*, const char*> fall[] = {
         { "SLAG", "HITS" },
         { "NY IDÉ", "NEW IDEA" },
@@ -61,16 +61,16 @@ TEST_F (SprakTr, EnglishLookupCases)
 TEST_F (SprakTr, CompositeMessagesReadTheSameInBothLanguages)
 {
     const auto meddelande = [] { return sprak::tr ("Bana ") + juce::String (3) + sprak::tr (" slumpad."); };
-    svenska();
+    swedish();
     EXPECT_EQ (meddelande(), "Bana 3 slumpad.");
-    engelska();
+    english();
     EXPECT_EQ (meddelande(), "Lane 3 randomized.");
     EXPECT_EQ (sprak::tr ("STEG ") + "5", "STEP 5");
 }
 
 TEST_F (SprakTr, TrUTakesUtf8AndNull)
 {
-    engelska();
+    english();
     EXPECT_EQ (sprak::trU (nullptr), juce::String());
     EXPECT_EQ (sprak::trU ("LÅS"), "LOCK");
     EXPECT_EQ (sprak::trU ("MIXAR IN →"), utf8 ("MIXING IN →"));

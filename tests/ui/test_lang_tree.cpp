@@ -94,7 +94,7 @@ TEST_F (SprakTrad, SwedishOrNotLoadedLeavesTheTreeUntouched)
 
 TEST_F (SprakTrad, EnglishTranslatesEveryTextOfTheTree)
 {
-    engelska();
+    english();
     Panel p;
     sprak::oversattAllt (p);
 
@@ -132,16 +132,16 @@ TEST_F (SprakTrad, EnglishTranslatesEveryTextOfTheTree)
 
 TEST_F (SprakTrad, SwitchingBackRebuildsFromTheSwedishTexts)
 {
-    svenska();
+    swedish();
     Panel svensk;
     const auto svenskaTexter = alltText (svensk);
 
-    engelska();
+    english();
     auto panel = std::make_unique<Panel>();
     sprak::oversattAllt (*panel);
     EXPECT_NE (alltText (*panel), svenskaTexter);
 
-    svenska();
+    swedish();
     panel = std::make_unique<Panel>();
     sprak::oversattAllt (*panel);
     EXPECT_EQ (alltText (*panel), svenskaTexter);
@@ -229,7 +229,7 @@ TEST_F (SprakTrad, LanguageButtonLightsTheActiveLanguage)
 
 TEST_F (SprakTrad, LanguageButtonFrameLightsWhenHighlighted)
 {
-    svenska();
+    swedish();
     sprak::Knapp k;
     k.setColours (kAktiv, kInaktiv, kRam);
     k.setSize (38, 14);

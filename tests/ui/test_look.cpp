@@ -183,10 +183,10 @@ TEST (LookDice, PipsShowTheFace)
 
 TEST_F (PanelTest, DiceWithoutATooltipGetsTheGenericOneInTheActiveLanguage)
 {
-    svenska();
+    swedish();
     EXPECT_EQ (DiceButton().getTooltip(), "Slumpa");
     EXPECT_EQ (DiceButton ("Egen").getTooltip(), "Egen");
-    engelska();
+    english();
     const auto english = DiceButton (juce::String()).getTooltip();
     EXPECT_EQ (english, sprak::trU ("Slumpa"));
     EXPECT_NE (english, "Slumpa") << "the table has an English text for it";
@@ -212,7 +212,7 @@ TEST (LookColours, EachTrackHasItsColourAndStrayIndicesGetStabs)
 
 TEST_F (PanelTest, StyleNamesComeFromTheTableOrTheLearnedStyle)
 {
-    svenska();
+    swedish();
     const std::pair<int, const char*> builtIn[] { { 0, brux::kStyles[0].name },
                                                   { 15, brux::kStyles[15].name },
                                                   { -1, brux::kStyles[15].name } };
@@ -220,7 +220,7 @@ TEST_F (PanelTest, StyleNamesComeFromTheTableOrTheLearnedStyle)
         EXPECT_STREQ (styleNameOf (index, "EGEN"), name) << index;
     EXPECT_STREQ (styleNameOf (16, "EGEN"), "EGEN");
     EXPECT_EQ (juce::String::fromUTF8 (styleNameOf (16, {})), juce::String::fromUTF8 ("LÄRD"));
-    engelska();
+    english();
     EXPECT_EQ (juce::String::fromUTF8 (styleNameOf (16, {})), sprak::trU ("LÄRD"));
 }
 

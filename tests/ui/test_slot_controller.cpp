@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         SprakTest::SetUp();
-        svenska();
+        swedish();
         ASSERT_TRUE (fixtureBundle ("FixtureSynth").isDirectory()) << "the hosting fixtures are built with the tests";
     }
 
@@ -183,18 +183,18 @@ TEST_F (SlotControllerTest, LoadsAndDiceReturnTheirOutcomesWithTheirData)
 TEST_F (SlotControllerTest, StatusesAreWordedInTheInterfacesLanguage)
 {
     loadSynth (kBas);
-    for (const bool english : { false, true })
+    for (const bool inEnglish : { false, true })
     {
-        if (english)
-            engelska();
+        if (inEnglish)
+            english();
         // Said also for an empty effect slot, with nothing to undo.
         EXPECT_EQ (slots.fxMenuChosen (kBas, SlotMenus::undoThrow).kind, Kind::throwUndone);
-        EXPECT_EQ (lastStatus(), english ? "Randomize undone." : utf8 ("Slumpen ångrad."));
+        EXPECT_EQ (lastStatus(), inEnglish ? "Randomize undone." : utf8 ("Slumpen ångrad."));
         const auto thrown = slots.soundMenuChosen (kBas, SlotMenus::throwKnobs, {});
         EXPECT_EQ (thrown.kind, Kind::knobsThrown);
         EXPECT_EQ (lastStatus(),
                    juce::String (thrown.count)
-                       + (english ? " knobs randomized. Undo is in the menu."
+                       + (inEnglish ? " knobs randomized. Undo is in the menu."
                                   : utf8 (" rattar slumpade. Ångra finns i menyn.")));
     }
 }
@@ -323,7 +323,7 @@ TEST_F (SlotControllerTest, RestoreProblemsShowJoinedInTheInterfacesLanguage)
     ASSERT_EQ (rig.proc.hostRack().restoreProblems().size(), 2u);
 
     slots.showRestoreProblems();
-    engelska();
+    english();
     slots.showRestoreProblems();
     const auto swedish = utf8 ("Ett sparat plugin har en ogiltig plats och hoppades över.");
     const juce::String english = "A saved plugin has an invalid place and was skipped.";

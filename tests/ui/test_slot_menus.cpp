@@ -345,10 +345,10 @@ TEST_F (SlotMenuTest, PluginListsComeFromTheFavouritesAndTheSiblingsInTheVst3Fol
             EXPECT_FALSE (sub->isEnabled) << list << (isFx ? " (effect menu)" : " (sound menu)");
         }
     }
-    EXPECT_EQ (SlotMenus::pluginStartFolder(), hem) << "no VST3 folder: the dialog opens at home";
+    EXPECT_EQ (SlotMenus::pluginStartFolder(), home) << "no VST3 folder: the dialog opens at home";
 
     // A sibling instrument in ~/.vst3.
-    const auto vst3 = hem.getChildFile (".vst3");
+    const auto vst3 = home.getChildFile (".vst3");
     ASSERT_TRUE (vst3.createDirectory());
     const auto sibling = SiblingPlugins::instrumentNames()[1];
     bundleCopy ("FixtureSynth", vst3, sibling);
