@@ -147,16 +147,11 @@ brux::Outcome HostRack::loadInstance (int index, std::unique_ptr<juce::AudioPlug
             }
     }
 
-    if (old != nullptr)
-    {
-        endHeldNotes (*old, held, true);
-        old->releaseResources();
-    }
+    retire (std::move (old), held);
     if (favourite == Favourite::record)
         Favorites::add (description, isEffect);
     forgetRestoreOf (index, isEffect);
     ++changeCount;
-    old.reset();
     return {};
 }
 
@@ -179,6 +174,16 @@ void HostRack::warmUp (juce::AudioPluginInstance& instance, juce::AudioBuffer<fl
     }
     work.clear();
     instance.processBlock (work, burst);
+}
+
+void HostRack::retire (std::unique_ptr<juce::AudioPluginInstance> old, NoteFeed& held)
+{
+    // Taken out of its slot (replaced or removed): it ends what it still
+    // holds, is deactivated and goes.
+    if (old == nullptr)
+        return;
+    endHeldNotes (*old, held, true);
+    old->releaseResources();
 }
 
 void HostRack::endHeldNotes (juce::AudioPluginInstance& instance, NoteFeed& held, bool goingAway)
@@ -229,14 +234,8 @@ void HostRack::unloadSlot (int index, bool isEffect)
             link.reset();
     }
     forgetRestoreOf (index, isEffect);
-
-    if (old != nullptr)
-    {
-        endHeldNotes (*old, held, true);
-        old->releaseResources();
-    }
+    retire (std::move (old), held);
     ++changeCount;
-    old.reset();
 }
 
 juce::OwnedArray<juce::PluginDescription> HostRack::typesIn (const juce::File& file) const

@@ -235,6 +235,7 @@ private:
 
     static int channelsFor (const juce::AudioPluginInstance& instance) noexcept;
     void warmUp (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& work);
+    void retire (std::unique_ptr<juce::AudioPluginInstance> old, NoteFeed& held);
     void endHeldNotes (juce::AudioPluginInstance& instance, NoteFeed& held, bool goingAway);
     brux::Outcome restoreSlot (int slot, bool isEffect, const juce::ValueTree& entry);
     // A slot loaded or emptied: its kept entry and whatever the last restore
